@@ -1,0 +1,41 @@
+#pragma once
+
+// The scene output trims: one trim and one level-match trim per factory scene and user slot, and
+// the custom trim used while no scene is selected. The audio thread reads them every block and
+// level matching writes match trims from the audio thread, so each is an atomic float in dB.
+
+#include <array>
+#include <atomic>
+
+namespace rigforge
+{
+class SceneTrims
+{
+public:
+    static constexpr int kNumFactoryScenes = 6;
+    static constexpr int kNumUserSlots = 8;
+    static constexpr int kFirstUserScene = kNumFactoryScenes + 1; // scene_preset 7 is user slot 1
+    static constexpr float kTrimLimitDb = 20.0f;
+    static constexpr std::array<float, kNumFactoryScenes> kDefaultFactoryTrimsDb { 4.8f, 4.8f, -4.5f, 8.2f, 0.0f, -11.1f };
+
+    SceneTrims() { resetAll(); }
+
+    /** Factory trims back to their defaults; user trims, match trims and the custom trim to 0. */
+    void resetAll() noexcept;
+
+    /** Scene trim of scene 1..14; nullptr for any other index. */
+    std::atomic<float>* sceneTrim (int sceneIndex) noexcept;
+    std::atomic<float>* matchTrim (int sceneIndex) noexcept;
+    std::atomic<float>& customTrim() noexcept { return custom; }
+
+    /** The gain in dB that the output stage applies for `scene_preset` (rounded): the custom trim
+        alone (not clamped) for 0 or below, the scene trim plus the match trim, each clamped to
+        ±20 dB, for 1..14, and 0 dB for anything higher. */
+    float outputTrimDb (int sceneIndex) const noexcept;
+
+private:
+    std::array<std::atomic<float>, kNumFactoryScenes + kNumUserSlots> trims;
+    std::array<std::atomic<float>, kNumFactoryScenes + kNumUserSlots> matchTrims;
+    std::atomic<float> custom { 0.0f };
+};
+} // namespace rigforge

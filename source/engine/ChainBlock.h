@@ -1,0 +1,47 @@
+#pragma once
+
+// What one processBlock hands to each stage of the chain: the work buffers and the block's
+// context (length, rates, the parameter values and the flags read under the state lock).
+
+#include <vector>
+
+#include "engine/ChainParameters.h"
+
+namespace rigforge
+{
+/** The chain's work buffers, sized for `capacity` samples in prepareToPlay and never resized by
+    processBlock. */
+struct ChainBuffers
+{
+    std::vector<float> mono, scratch, preGate, left, right;
+    std::vector<double> modelInput, modelOutput;
+
+    void allocate (int capacity)
+    {
+        for (auto* buffer : { &mono, &scratch, &preGate, &left, &right })
+            buffer->assign ((size_t) capacity, 0.0f);
+        modelInput.assign ((size_t) capacity, 0.0);
+        modelOutput.assign ((size_t) capacity, 0.0);
+    }
+
+    /** Sizes go to zero; the storage stays for the next prepareToPlay. */
+    void release()
+    {
+        for (auto* buffer : { &mono, &left, &right })
+            buffer->clear();
+        modelInput.clear();
+        modelOutput.clear();
+    }
+};
+
+struct BlockContext
+{
+    int numSamples = 0;
+    double sampleRate = 48000.0;
+    int integerSampleRate = 48000;
+    const ChainParameters& params;
+    bool debugLogging = false;
+    bool postNamExpanderEnabled = true;
+    float noiseGateThresholdDb = -50.0f;
+};
+} // namespace rigforge

@@ -1,0 +1,98 @@
+#pragma once
+
+// Rigforge's one audio processor. It is a facade: the parameter tree, the shared rig state and
+// the housekeeping timer live here, and each operation delegates to the collaborator that owns
+// it (the signal chain on the audio thread; loaders, scenes and saved state on the message thread).
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/RigState.h"
+#include "engine/SignalChain.h"
+
+namespace rigforge
+{
+/** Where the processor keeps the player's files. The application uses the defaults; tests and
+    the command-line tool use `isolated()`, which neither reads nor writes the saved state and
+    never copies files into the library folders. */
+struct ProcessorOptions
+{
+    bool useSavedState = true;
+    bool useLibraryFolders = true;
+    /** Folder of the standalone state files; empty for the user application-data folder. */
+    juce::File stateDirectory;
+    /** Folder holding "Models", "IRs" and "NAM Cabs"; empty for the user Music folder. */
+    juce::File libraryDirectory;
+
+    static ProcessorOptions isolated()
+    {
+        ProcessorOptions options;
+        options.useSavedState = false;
+        options.useLibraryFolders = false;
+        return options;
+    }
+};
+} // namespace rigforge
+
+class RigforgeAudioProcessor : public juce::AudioProcessor, private juce::Timer
+{
+public:
+    static constexpr int kHousekeepingIntervalMs = 50;
+
+    explicit RigforgeAudioProcessor (rigforge::ProcessorOptions options = {});
+    ~RigforgeAudioProcessor() override;
+
+    const juce::String getName() const override { return "Rigforge"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    rigforge::RigState& getRigState() noexcept { return rigState; }
+    const rigforge::ChainReadouts& getReadouts() const noexcept { return chain.readouts(); }
+    const rigforge::ProcessorOptions& getOptions() const noexcept { return options; }
+
+    /** Sets a parameter in natural units, as program logic does: range conversion, change
+        gestures and host notification. */
+    void setParameterValue (const juce::String& id, float naturalValue);
+
+    juce::String getStatusMessage() const;
+    void setStatusMessage (const juce::String& text);
+
+    bool isDebugLoggingEnabled() const;
+    void setDebugLoggingEnabled (bool enabled);
+
+    /** One housekeeping tick: the scene watchers, then the standalone save every fourth tick or
+        at once when a save was requested. */
+    void runHousekeepingTick();
+
+private:
+    static BusesProperties stereoInAndOut();
+    void timerCallback() override;
+    void runSceneWatchers();
+    void saveStandaloneState();
+
+    rigforge::ProcessorOptions options;
+    juce::AudioProcessorValueTreeState parameters;
+    rigforge::RigState rigState;
+    rigforge::SignalChain chain;
+    int housekeepingTicks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigforgeAudioProcessor)
+};

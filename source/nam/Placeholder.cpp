@@ -1,0 +1,1 @@
+// The model engine's sources live in this folder.

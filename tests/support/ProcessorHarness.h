@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs an isolated processor block by block, as a host's audio thread would.
+
+#include <functional>
+#include <vector>
+
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge::test
+{
+class ProcessorHarness
+{
+public:
+    explicit ProcessorHarness (double sampleRate = 48000.0, int blockSize = 256, int inputChannels = 1,
+                               int outputChannels = 2);
+
+    RigforgeAudioProcessor& processor() noexcept { return *owned; }
+
+    /** Sets a parameter in natural units, as the program does. */
+    void set (const juce::String& id, float naturalValue);
+
+    /** Re-runs prepareToPlay (after changing parameters that prepare reads). */
+    void prepare();
+
+    /** Processes a mono signal (copied to every input channel) and returns the output channels. */
+    std::vector<std::vector<float>> run (const std::vector<float>& input);
+
+    /** Processes `numBlocks` blocks of silence. */
+    void runSilence (int numBlocks);
+
+    /** Processes one block in place. */
+    void processBlock (juce::AudioBuffer<float>& buffer);
+
+    double sampleRate() const noexcept { return rate; }
+    int blockSize() const noexcept { return block; }
+
+    /** Turns off the units that are on by default and colour the sound (tremolo, reverb). */
+    void disableDefaultEffects();
+
+private:
+    double rate;
+    int block;
+    int inputs, outputs;
+    std::unique_ptr<RigforgeAudioProcessor> owned;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+} // namespace rigforge::test

@@ -1,0 +1,38 @@
+// The test binary's entry point: the player's real folders are never touched (HOME and the XDG
+// folders point at a temporary folder for the whole run), and JUCE's message manager exists.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+std::filesystem::path makeTemporaryHome()
+{
+    auto base = std::filesystem::temp_directory_path() / ("rigforge-tests-" + std::to_string (::getpid()));
+    std::filesystem::create_directories (base / ".config");
+    std::filesystem::create_directories (base / "Music");
+    return base;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto home = makeTemporaryHome();
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv ("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv ("XDG_MUSIC_DIR", (home / "Music").c_str(), 1);
+
+    testing::InitGoogleTest (&argc, argv);
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+    return result;
+}

@@ -1,0 +1,100 @@
+#include "ChainCommand.h"
+
+#include "ParameterSettings.h"
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge::render
+{
+namespace
+{
+constexpr int kDefaultBlockSize = 128;
+constexpr int kMaximumBlockSize = 65536;
+
+struct ChainOptions
+{
+    juce::File input, output;
+    int blockSize = kDefaultBlockSize;
+    juce::StringArray assignments;
+};
+
+ChainOptions parseChainOptions (Arguments& args)
+{
+    ChainOptions options;
+    while (! args.empty())
+    {
+        const auto option = args.next();
+        if (option == "--in")
+            options.input = fileArgument (args.valueFor (option));
+        else if (option == "--out")
+            options.output = fileArgument (args.valueFor (option));
+        else if (option == "--block")
+            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
+        else if (option == "--set")
+            options.assignments.add (args.valueFor (option));
+        else
+            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+    }
+    if (options.input == juce::File() || options.output == juce::File())
+        throw ToolError ("--in and --out are required (see --help)");
+    return options;
+}
+
+/** Mono files play through a mono input bus, stereo files through the stereo one. */
+void configureBuses (RigforgeAudioProcessor& processor, int inputChannels)
+{
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (! processor.setBusesLayout (layout))
+        throw ToolError ("the processor refused the channel layout");
+}
+
+juce::AudioBuffer<float> renderInBlocks (RigforgeAudioProcessor& processor, const AudioData& in, int blockSize)
+{
+    const int total = in.samples.getNumSamples();
+    const int inputChannels = in.samples.getNumChannels();
+    juce::AudioBuffer<float> out (2, total);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        block.setSize (2, n, false, false, true);
+        block.clear();
+        for (int channel = 0; channel < inputChannels; ++channel)
+            block.copyFrom (channel, 0, in.samples, channel, start, n);
+        processor.processBlock (block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            out.copyFrom (channel, start, block, channel, 0, n);
+    }
+    return out;
+}
+} // namespace
+
+juce::String chainCommandHelp()
+{
+    return "rigforge-render --in IN.wav --out OUT.wav [--block N] [--set ID=VALUE ...]\n"
+           "  Runs the whole rig over a mono or stereo WAV file at the file's own rate, in blocks of N\n"
+           "  samples (default 128), and writes a 32-bit float stereo WAV at the same rate.\n"
+           "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n";
+}
+
+int runChainCommand (Arguments args)
+{
+    const auto options = parseChainOptions (args);
+    const auto input = readWav (options.input);
+
+    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
+    configureBuses (processor, input.samples.getNumChannels());
+    for (const auto& assignment : options.assignments)
+        applySetting (processor, assignment);
+
+    processor.prepareToPlay (input.sampleRate, options.blockSize);
+    const auto output = renderInBlocks (processor, input, options.blockSize);
+    processor.releaseResources();
+
+    writeWav (options.output, output, input.sampleRate);
+    return 0;
+}
+} // namespace rigforge::render

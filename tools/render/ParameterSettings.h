@@ -1,0 +1,15 @@
+#pragma once
+
+// `--set ID=VALUE`: sets a parameter in natural units (dB, 0..1, choice index, 0/1) through
+// its own range, refusing unknown IDs and values outside the range.
+
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge::render
+{
+/** Applies one "ID=VALUE" assignment; throws ToolError for an unknown ID or a bad value. */
+void applySetting (RigforgeAudioProcessor& processor, const juce::String& assignment);
+
+/** The IDs `--set` accepts, for --help. */
+juce::String describeSettableIds (RigforgeAudioProcessor& processor);
+} // namespace rigforge::render

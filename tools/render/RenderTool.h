@@ -1,0 +1,48 @@
+#pragma once
+
+// Shared pieces of rigforge-render's commands: argument reading, WAV input and output, and the
+// error that ends a command with exit code 2.
+
+#include <stdexcept>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace rigforge::render
+{
+/** A usage or load error: printed, then the tool exits with code 2. */
+struct ToolError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+/** The command's arguments, consumed front to back. */
+class Arguments
+{
+public:
+    explicit Arguments (std::vector<juce::String> args) : remaining (std::move (args)) {}
+
+    bool empty() const noexcept { return remaining.empty(); }
+    const juce::String& peek() const { return remaining.front(); }
+    juce::String next();
+    /** The value after an option such as "--in"; a missing value is a ToolError. */
+    juce::String valueFor (const juce::String& option);
+    int intValueFor (const juce::String& option, int minimum, int maximum);
+
+private:
+    std::vector<juce::String> remaining;
+};
+
+struct AudioData
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 48000.0;
+};
+
+AudioData readWav (const juce::File& file);
+/** Writes 32-bit float samples; replaces the file. */
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate);
+
+/** A path given on the command line, relative to the working directory. */
+juce::File fileArgument (const juce::String& path);
+} // namespace rigforge::render

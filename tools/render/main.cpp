@@ -1,0 +1,77 @@
+// rigforge-render: offline rendering of the whole rig, or of one stage, over WAV files.
+// Players use it to re-amp recorded DI tracks; the tests use it too. Exit code 2 for usage and
+// load errors.
+
+#include <iostream>
+
+#include "ChainCommand.h"
+#include "ParameterSettings.h"
+#include "RenderTool.h"
+
+using namespace rigforge::render;
+
+namespace
+{
+struct Command
+{
+    const char* name;
+    int (*run) (Arguments);
+    juce::String (*help)();
+};
+
+// Subcommands; anything else runs the whole rig.
+const Command subcommands[] = {
+    { "chain", runChainCommand, chainCommandHelp },
+};
+
+void printHelp()
+{
+    std::cout << "rigforge-render: run Rigforge offline over WAV files.\n\n" << chainCommandHelp();
+    for (const auto& command : subcommands)
+        if (juce::String (command.name) != "chain")
+            std::cout << "\n" << command.help();
+    RigforgeAudioProcessor processor (rigforge::ProcessorOptions::isolated());
+    std::cout << "\nParameters for --set:\n" << describeSettableIds (processor) << "\n";
+}
+
+int dispatch (std::vector<juce::String> args)
+{
+    if (! args.empty() && (args.front() == "--help" || args.front() == "-h" || args.front() == "help"))
+    {
+        printHelp();
+        return 0;
+    }
+    for (const auto& command : subcommands)
+    {
+        if (! args.empty() && args.front() == command.name)
+        {
+            args.erase (args.begin());
+            return command.run (Arguments (std::move (args)));
+        }
+    }
+    return runChainCommand (Arguments (std::move (args)));
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    std::vector<juce::String> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+
+    try
+    {
+        return dispatch (std::move (args));
+    }
+    catch (const ToolError& error)
+    {
+        std::cerr << "rigforge-render: " << error.what() << "\n";
+        return 2;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "rigforge-render: " << error.what() << "\n";
+        return 2;
+    }
+}
