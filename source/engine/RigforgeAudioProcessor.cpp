@@ -155,3 +155,25 @@ void RigforgeAudioProcessor::saveStandaloneState()
     if (! options.useSavedState)
         return;
 }
+
+//==================================================================================================
+// Asset loading
+
+void RigforgeAudioProcessor::loadModelAsync (const juce::String&, juce::MemoryBlock, bool) {}
+
+void RigforgeAudioProcessor::loadIrAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+
+void RigforgeAudioProcessor::loadCabNamAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+
+void RigforgeAudioProcessor::installDefaultCab() {}
+
+void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
+
+//==================================================================================================
+// Scenes and saved state
+
+//==================================================================================================
+// Tuner and level matching
+
+//==================================================================================================
+// Model auto-level

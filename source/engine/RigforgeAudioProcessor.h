@@ -82,6 +82,25 @@ public:
         at once when a save was requested. */
     void runHousekeepingTick();
 
+    //==============================================================================================
+    // Asset loading: models, impulse responses and cabinet models load on worker threads and are
+    // published under the state lock.
+
+    void loadModelAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring);
+    void loadIrAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
+    void loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
+    void installDefaultCab();
+    void loadDefaultModelIfNone();
+
+    //==============================================================================================
+    // Scenes and saved state.
+
+    //==============================================================================================
+    // Tuner and level matching.
+
+    //==============================================================================================
+    // Model auto-level.
+
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;
