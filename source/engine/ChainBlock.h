@@ -40,6 +40,8 @@ struct BlockContext
     double sampleRate = 48000.0;
     int integerSampleRate = 48000;
     const ChainParameters& params;
+    /** Output channels of the block (1 or 2); the stereo section's right side is only heard with 2. */
+    int numOutputChannels = 2;
     bool debugLogging = false;
     bool postNamExpanderEnabled = true;
     float noiseGateThresholdDb = -50.0f;

@@ -76,5 +76,11 @@ struct RigState
     std::atomic<bool> saveRequested { false };
     /** Loads started by a state restore that have not finished; saving waits for them. */
     std::atomic<int> restoreLoadsPending { 0 };
+
+    /** Replaces the status message; with debug logging on, also writes it to the console. */
+    void setStatusMessage (const juce::String& text);
+    /** Replaces the status message without the console copy (the loaders' success messages). */
+    void setStatusMessageQuietly (const juce::String& text);
+    juce::String getStatusMessage() const;
 };
 } // namespace rigforge

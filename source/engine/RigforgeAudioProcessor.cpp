@@ -98,20 +98,12 @@ void RigforgeAudioProcessor::setParameterValue (const juce::String& id, float na
 
 juce::String RigforgeAudioProcessor::getStatusMessage() const
 {
-    const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-    return rigState.assets.statusMessage;
+    return rigState.getStatusMessage();
 }
 
 void RigforgeAudioProcessor::setStatusMessage (const juce::String& text)
 {
-    bool logging = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-        rigState.assets.statusMessage = text;
-        logging = rigState.settings.debugLoggingEnabled;
-    }
-    if (logging)
-        writeDebugLine ("[Rigforge] " + text);
+    rigState.setStatusMessage (text);
 }
 
 bool RigforgeAudioProcessor::isDebugLoggingEnabled() const

@@ -145,7 +145,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannel
         return;
     }
 
-    BlockContext context { n, sampleRate, integerSampleRate, params };
+    BlockContext context { n, sampleRate, integerSampleRate, params, numOutputChannels };
     {
         const juce::SpinLock::ScopedLockType lock (state.stateLock);
         context.debugLogging = state.settings.debugLoggingEnabled;
