@@ -56,7 +56,9 @@ void PostAmpExpander::process (float* samples, const float* detector, int numSam
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float d = detector != nullptr ? detector[i] : samples[i];
+        // A non-finite detector sample counts as silence so that it cannot stick in the detector.
+        const float input = detector != nullptr ? detector[i] : samples[i];
+        const float d = std::isfinite (input) ? input : 0.0f;
         meanSquare += (d * d - meanSquare) * detectorCoefficient;
 
         float targetDb = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/FrontPedals.h"
 
+#include <cmath>
+
 namespace rigforge
 {
 namespace
@@ -8,6 +10,15 @@ namespace
 bool bluesBreakerFirst (float driveOrder) noexcept { return ChainParameters::choiceIndex (driveOrder) == 0; }
 
 bool fits (const std::vector<float>& buffer, int numSamples) noexcept { return buffer.size() >= (size_t) numSamples; }
+
+/** A non-finite sample would stay in every filter's memory and the delay line and silence the rig
+    until the next prepare; it becomes 0, as it would at the output. */
+void silenceNonFiniteSamples (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
 } // namespace
 
 void FrontPedals::prepare (double sampleRate, int capacity, const ChainParameters& params)
@@ -37,6 +48,7 @@ void FrontPedals::process (ChainBuffers& buffers, const BlockContext& context)
     if (n <= 0 || n > blockCapacity || ! fits (buffers.mono, n) || ! fits (buffers.scratch, n))
         return;
 
+    silenceNonFiniteSamples (buffers.mono.data(), n);
     noiseGate.process (buffers.mono.data(), n, context.params.noiseGate);
     runCompressor (buffers, context);
     runDrives (buffers, context);

@@ -327,3 +327,30 @@ TEST (FrontPedals, ResetExpanderReopensBeforeTheNextBlock)
     unreset.runExpander (hiss, silent);
     EXPECT_NEAR (unreset.runExpander (oneBlock, silentBlock).front(), 0.01f, 1.0e-4f);
 }
+
+// One non-finite sample from the interface must not stick in the pedals' memories: the board
+// treats it as silence and carries on as if a 0 had been played.
+TEST (FrontPedals, NonFiniteInputIsTreatedAsSilence)
+{
+    ChainParameters allOn;
+    allOn.compOn = allOn.katanaOn = allOn.bbOn = allOn.klonOn = allOn.aquaOn = 1.0f;
+    allOn.noiseGate = 0.5f;
+    FrontBoard poisoned { allOn }, clean { allOn };
+
+    auto input = guitar (40 * kBlock);
+    auto withZero = input;
+    input[1000] = std::numeric_limits<float>::quiet_NaN();
+    input[3000] = std::numeric_limits<float>::infinity();
+    withZero[1000] = withZero[3000] = 0.0f;
+    EXPECT_EQ (poisoned.run (input), clean.run (withZero));
+}
+
+TEST (FrontPedals, NonFiniteDetectorSampleDoesNotStickInTheExpander)
+{
+    FrontBoard board { ChainParameters {} };
+    const std::vector<float> hiss ((size_t) kRate, 0.1f);
+    std::vector<float> loudInput ((size_t) kRate, 0.05f);
+    loudInput[100] = std::numeric_limits<float>::quiet_NaN();
+    const auto out = board.runExpander (hiss, loudInput);
+    EXPECT_FLOAT_EQ (out.back(), 0.1f);
+}
