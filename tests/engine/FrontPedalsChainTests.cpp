@@ -1,5 +1,6 @@
 // The front pedals inside the whole processor: wired into processBlock, and allocation-free on
-// the audio thread with every pedal on, while switches fade and knobs move.
+// the audio thread while switches fade and knobs move (the steady state with every pedal on is
+// covered by the real-time safety tests).
 
 #include <gtest/gtest.h>
 
@@ -35,26 +36,6 @@ std::size_t countedBlock (ProcessorHarness& rig, juce::AudioBuffer<float>& buffe
     return allocations.count();
 }
 } // namespace
-
-TEST (FrontPedalsChain, SteadyStateAllocatesNothingWithEveryPedalOn)
-{
-    for (int blockSize : { 32, 512 })
-    {
-        ProcessorHarness rig (48000.0, blockSize);
-        switchOnEveryFrontPedal (rig);
-        rig.prepare();
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        const auto signal = pluckedString (82.41, 48000.0, 48000);
-        size_t position = 0;
-        for (int i = 0; i < 16; ++i)
-            countedBlock (rig, buffer, signal, position);
-
-        std::size_t allocations = 0;
-        for (int i = 0; i < 200; ++i)
-            allocations += countedBlock (rig, buffer, signal, position);
-        EXPECT_EQ (allocations, 0u) << "block size " << blockSize;
-    }
-}
 
 // Fades, the drive order and the tone filters' recomputation all happen on the audio thread.
 TEST (FrontPedalsChain, SwitchingAndTurningKnobsAllocatesNothing)
