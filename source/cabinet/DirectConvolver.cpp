@@ -34,21 +34,53 @@ void DirectConvolver::process (const float* input, float* output, int n) noexcep
     std::memmove (window.data(), window.data() + n, (size_t) historyLength * sizeof (float));
 }
 
+namespace
+{
+/** Eight floats in one SIMD register (AVX on x86-64, two NEON registers on ARM). */
+using Lane = float __attribute__ ((vector_size (32)));
+constexpr int kLaneWidth = 8;
+
+Lane loadLane (const float* source) noexcept
+{
+    Lane lane;
+    std::memcpy (&lane, source, sizeof (lane));
+    return lane;
+}
+} // namespace
+
 void DirectConvolver::convolveGroup (int first, float* output, int count) const noexcept
 {
-    // With the taps reversed, output i is the dot product of the taps with window[i … i + taps − 1];
-    // working on a group of outputs per tap keeps every lane independent, so it vectorises without
-    // reordering the sums.
-    float sums[kGroupSize] = {};
-    const float* __restrict taps = reversedTaps.data();
+    // With the taps reversed, output i is the dot product of the taps with window[i … i + taps − 1].
+    // Each tap is multiplied into a whole group of outputs, so the lanes stay independent, and
+    // even and odd taps keep separate sums so that more additions run side by side.
+    static_assert (kGroupSize == 4 * kLaneWidth);
+    Lane even[4] = {}, odd[4] = {};
+    const float* taps = reversedTaps.data();
     const float* start = window.data() + first;
 
-    for (int j = 0; j < numTaps; ++j)
+    int j = 0;
+    for (; j + 1 < numTaps; j += 2)
     {
-        const float tap = taps[j];
-        const float* __restrict source = start + j;
-        for (int k = 0; k < kGroupSize; ++k)
-            sums[k] += tap * source[k];
+        const Lane tapEven = Lane {} + taps[j];
+        const Lane tapOdd = Lane {} + taps[j + 1];
+        for (int v = 0; v < 4; ++v)
+        {
+            even[v] += tapEven * loadLane (start + j + v * kLaneWidth);
+            odd[v] += tapOdd * loadLane (start + j + 1 + v * kLaneWidth);
+        }
+    }
+    if (j < numTaps)
+    {
+        const Lane tap = Lane {} + taps[j];
+        for (int v = 0; v < 4; ++v)
+            even[v] += tap * loadLane (start + j + v * kLaneWidth);
+    }
+
+    float sums[kGroupSize];
+    for (int v = 0; v < 4; ++v)
+    {
+        const Lane total = even[v] + odd[v];
+        std::memcpy (sums + v * kLaneWidth, &total, sizeof (total));
     }
     std::memcpy (output, sums, (size_t) count * sizeof (float));
 }

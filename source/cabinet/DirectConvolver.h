@@ -23,8 +23,8 @@ public:
     int getNumTaps() const noexcept { return numTaps; }
 
 private:
-    /** Outputs computed together: one SIMD-friendly accumulator group per tap. */
-    static constexpr int kGroupSize = 16;
+    /** Outputs computed together, four SIMD registers' worth. */
+    static constexpr int kGroupSize = 32;
 
     void convolveGroup (int first, float* output, int count) const noexcept;
 
