@@ -1,14 +1,14 @@
 #pragma once
 
 // Builds RIFF/WAVE files byte by byte for the impulse-response reader's tests, including broken
-// ones (wrong sizes, odd chunks, missing pieces), and writes them to a temporary folder.
+// ones (wrong sizes, odd chunks, missing pieces).
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <juce_core/juce_core.h>
+#include "cabinet/TemporaryFolder.h"
 
 namespace rigforge::test
 {
@@ -103,30 +103,4 @@ private:
     Bytes chunks;
 };
 
-/** A folder in the temporary directory, removed with everything in it at the end of the test. */
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rigforge-cabinet-test", ""))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    juce::File write (const juce::String& name, const Bytes& bytes) const
-    {
-        auto target = file (name);
-        if (bytes.empty())
-            target.replaceWithText ({}); // replaceWithData would delete the file instead
-        else
-            target.replaceWithData (bytes.data(), bytes.size());
-        return target;
-    }
-
-private:
-    juce::File folder;
-};
 } // namespace rigforge::test
