@@ -10,7 +10,7 @@ namespace rigforge
 class DirectConvolver
 {
 public:
-    /** Allocates for blocks of up to `capacity` samples. `numTaps` ≥ 1. */
+    /** Allocates for blocks of up to `capacity` samples. No taps at all make one silent tap. */
     void prepare (const float* taps, int numTaps, int capacity);
 
     /** y[i] = sum over j of tap[j]·x[i − j], earlier inputs from the history. 1 ≤ n ≤ capacity;

@@ -19,7 +19,7 @@ constexpr int kLevelPartitionSizes[] = { HybridConvolver::kDirectLength, 2048, 8
 void HybridConvolver::prepare (const float* response, int length, int blockCapacity)
 {
     capacity = std::max (1, blockCapacity);
-    length = std::max (1, length);
+    length = std::max (0, length); // an empty response makes one silent tap
     head.prepare (response, std::min (length, kDirectLength), capacity);
     tailLength = std::max (0, length - kDirectLength);
 

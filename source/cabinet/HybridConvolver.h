@@ -18,7 +18,7 @@ public:
     /** Taps computed directly; a response no longer than this has no FFT part. */
     static constexpr int kDirectLength = 512;
 
-    /** Allocates and transforms the response (length ≥ 1) for blocks of up to `capacity`
+    /** Allocates and transforms the response for blocks of up to `capacity`
         samples; longer blocks are processed in pieces. Not for the audio thread. */
     void prepare (const float* response, int length, int capacity);
 

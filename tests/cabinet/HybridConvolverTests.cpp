@@ -122,6 +122,16 @@ TEST (HybridConvolver, SplitsTheResponseIntoADirectHeadAndGrowingPartitions)
     }
 }
 
+TEST (HybridConvolver, AnEmptyResponseIsSilence)
+{
+    HybridConvolver convolver;
+    convolver.prepare (nullptr, 0, 64);
+    const auto input = whiteNoise (64, 14u);
+    std::vector<float> output (64, 1.0f);
+    convolver.process (input.data(), output.data(), 64);
+    EXPECT_EQ (output, std::vector<float> (64, 0.0f));
+}
+
 TEST (HybridConvolver, InPlaceBlocksAndBlocksLongerThanTheCapacityStayExact)
 {
     const auto response = whiteNoise (3000, 3u);
