@@ -10,12 +10,12 @@
 
 namespace rigforge::test
 {
-/** A folder in the temporary directory, removed with everything in it at the end of the test. */
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rigforge-cabinet-test", ""))
+        // A unique name: tests run in parallel processes, each with its own folders.
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rigforge-cabinet-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
