@@ -169,3 +169,5 @@ void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
 
 //==================================================================================================
 // Model auto-level
+
+void RigforgeAudioProcessor::rerunAutoLevel() {}
