@@ -106,11 +106,14 @@ TEST_P (EqStageMove, FadesOutWaitsTwelveMillisecondsAndFadesInAtTheNewPlace)
     EXPECT_EQ (rig.stage.currentPlace(), EqPlace::beforeAmp);
 }
 
-TEST_P (EqStageMove, MovingBackWithinTheMutingPeriodStaysAtTheOldPlace)
+/** Block sizes short enough for a second block to start inside the 12 ms muting period. */
+class EqStageMoveBack : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EqStageMoveBack, MovingBackWithinTheMutingPeriodStaysAtTheOldPlace)
 {
     const int n = GetParam();
-    if (n >= kMuteSamples)
-        GTEST_SKIP() << "a block this long ends the muting period at once";
 
     EqStageRig rig (n);
     rig.runBlocks (4);
@@ -131,6 +134,7 @@ TEST_P (EqStageMove, MovingBackWithinTheMutingPeriodStaysAtTheOldPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, EqStageMove, ::testing::Values (32, 64, 256, 1024));
+INSTANTIATE_TEST_SUITE_P (BlockSizes, EqStageMoveBack, ::testing::Values (32, 64, 256));
 
 TEST (EqStage, SwitchingOffFadesAndThenSkipsTheEq)
 {
