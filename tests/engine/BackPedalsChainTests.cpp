@@ -86,6 +86,23 @@ TEST (BackPedalsChain, SidesStayIdenticalWithoutTheStereoUnits)
     }
 }
 
+TEST (BackPedalsChain, StereoSectionRepeatsExactlyAfterPrepareToPlay)
+{
+    // Every delay line, random state, LFO and fade starts again from the same place, so the
+    // doubler's wandering taps, the chorus and the reverb play the same take twice alike.
+    ProcessorHarness harness (kRate, 256, 1, 2);
+    for (const char* id : { ParamIDs::biampOn, ParamIDs::chorusOn, ParamIDs::hpMode, ParamIDs::deep })
+        harness.set (id, 1.0f);
+    harness.set (ParamIDs::reverbMode, 2.0f);
+    harness.prepare();
+    const auto input = pluckedString (146.83, kRate, (int) kRate * 6, 8);
+    const auto first = harness.run (input);
+    harness.prepare();
+    const auto second = harness.run (input);
+    EXPECT_EQ (first[0], second[0]);
+    EXPECT_EQ (first[1], second[1]);
+}
+
 TEST (BackPedalsChain, NothingAllocatesWithEveryUnitOn)
 {
     ProcessorHarness harness (kRate, 128);
