@@ -36,44 +36,44 @@ Biquad normalised (double b0, double b1, double b2, double a0, double a1, double
     return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
 }
 
-double alphaFor (double frequency, double q, double& cosW)
+double alphaFor (double frequency, double q, double sampleRate, double& cosW)
 {
-    const double w = 2.0 * kPi * frequency / kSyntheticSampleRate;
+    const double w = 2.0 * kPi * frequency / sampleRate;
     cosW = std::cos (w);
     return std::sin (w) / (2.0 * q);
 }
 
-Biquad highPass (double frequency, double q)
+Biquad highPass (double frequency, double q, double sampleRate)
 {
     double c;
-    const double alpha = alphaFor (frequency, q, c);
+    const double alpha = alphaFor (frequency, q, sampleRate, c);
     return normalised ((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
-Biquad lowPass (double frequency, double q)
+Biquad lowPass (double frequency, double q, double sampleRate)
 {
     double c;
-    const double alpha = alphaFor (frequency, q, c);
+    const double alpha = alphaFor (frequency, q, sampleRate, c);
     return normalised ((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
 }
 
 /** `a` is the amplitude factor 10^(gain dB / 40). */
-Biquad peaking (double frequency, double q, double a)
+Biquad peaking (double frequency, double q, double a, double sampleRate)
 {
     double c;
-    const double alpha = alphaFor (frequency, q, c);
+    const double alpha = alphaFor (frequency, q, sampleRate, c);
     return normalised (1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a);
 }
 } // namespace
 
-std::vector<float> computeSyntheticCabResponse()
+std::vector<float> computeSyntheticCabResponse (double sampleRate)
 {
     Biquad filters[] = {
-        highPass (70.0, 1.4142),
-        peaking (150.0, 0.8, 1.1547819846894583),  // +2.5 dB
-        peaking (600.0, 1.2, 0.9172759353897796),  // -1.5 dB
-        peaking (3500.0, 1.5, 1.0901844923851276), // +1.5 dB
-        lowPass (6000.0, 1.4142),
+        highPass (70.0, 1.4142, sampleRate),
+        peaking (150.0, 0.8, 1.1547819846894583, sampleRate),  // +2.5 dB
+        peaking (600.0, 1.2, 0.9172759353897796, sampleRate),  // -1.5 dB
+        peaking (3500.0, 1.5, 1.0901844923851276, sampleRate), // +1.5 dB
+        lowPass (6000.0, 1.4142, sampleRate),
     };
 
     std::vector<float> response ((size_t) kSyntheticLength);
@@ -101,7 +101,7 @@ std::vector<float> computeSyntheticCabResponse()
 std::shared_ptr<IRProcessor> makeSyntheticCabIr (int blockSize, double sampleRate)
 {
     auto processor = std::make_shared<IRProcessor>();
-    if (! processor->loadSamples (computeSyntheticCabResponse(), (int) kSyntheticSampleRate))
+    if (! processor->loadSamples (computeSyntheticCabResponse (kSyntheticSampleRate), (int) kSyntheticSampleRate))
         return {};
     processor->prepare (blockSize, sampleRate);
     return processor;

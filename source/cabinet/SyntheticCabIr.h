@@ -11,8 +11,9 @@ namespace rigforge
 {
 class IRProcessor;
 
-/** The 2048 samples of the synthetic response at 48 kHz, peak 0.5360959. */
-std::vector<float> computeSyntheticCabResponse();
+/** The 2048 samples of the synthetic response, peak 0.5360959. Played, it is computed at 48 kHz
+    and resampled; auto-level computes it directly at the host rate. */
+std::vector<float> computeSyntheticCabResponse (double sampleRate = 48000.0);
 
 /** A ready IRProcessor holding the synthetic response, prepared for the given block size and
     rate; empty if it could not be loaded. */

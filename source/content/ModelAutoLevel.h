@@ -57,6 +57,10 @@ AutoLevelResult computeAutoLevel (double sampleRate, nam::DSP& model, const juce
 /** "+" for values of 0 or more, the value with exactly one decimal, then " dB". */
 juce::String formatGainDb (float value);
 
+/** "source … | meta … | meas … | final …": the result as the console line and the render tool
+    show it. */
+juce::String describeAutoLevel (const AutoLevelResult& result);
+
 /** The auto-level console line (written by callers only while debug logging is on). */
 void logAutoLevel (const juce::String& modelPath, const AutoLevelResult& result, int cabMode, bool syntheticCab);
 } // namespace rigforge

@@ -1,6 +1,8 @@
 #include "engine/RigforgeAudioProcessor.h"
 
+#include "engine/AutoLevelRerun.h"
 #include "engine/DebugLines.h"
+#include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 
 using namespace rigforge;
@@ -170,4 +172,7 @@ void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
 //==================================================================================================
 // Model auto-level
 
-void RigforgeAudioProcessor::rerunAutoLevel() {}
+void RigforgeAudioProcessor::rerunAutoLevel()
+{
+    rigforge::rerunAutoLevel (rigState, parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
+}
