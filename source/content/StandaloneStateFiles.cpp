@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "content/AtomicFileWriter.h"
+#include "content/StateCodec.h"
 #include "content/StateKeys.h"
 
 namespace rigforge
@@ -37,7 +38,7 @@ juce::MemoryBlock StandaloneStateFiles::readCandidate (const juce::File& file)
     juce::MemoryBlock block;
     if (file == juce::File() || ! file.existsAsFile() || file.getSize() > kMaximumStateFileBytes)
         return block;
-    if (! file.loadFileAsData (block))
+    if (! file.loadFileAsData (block) || ! StateCodec::isStateBlock (block))
         block.reset();
     return block;
 }
@@ -59,6 +60,8 @@ StandaloneStateFiles::Choice StandaloneStateFiles::chooseNewest() const
 
     auto state = readCandidate (where.stateFile);
     auto shell = shellSettings.readFilterState();
+    if (! StateCodec::isStateBlock (shell))
+        shell.reset();
 
     if (! state.isEmpty() && (shell.isEmpty() || ! shellSettingsAreNewer()))
         return { Source::stateFile, std::move (state) };
@@ -81,8 +84,7 @@ void StandaloneStateFiles::adoptRestored (const Choice& choice)
     if (choice.source == Source::stateFile)
         return;
 
-    // A block from elsewhere becomes the state file again, even one that could not be parsed:
-    // it is all that is left of the player's state.
+    // A block from elsewhere becomes the state file again.
     if (! writeStateFile (choice.block))
         return;
     if (countUserScenesWithData (choice.block) > 0)

@@ -49,7 +49,8 @@ public:
     explicit StandaloneStateFiles (Locations where);
 
     /** The newest usable block: the state file unless the shell's settings file is newer, then
-        the shell's copy, the backup, the old home Library file. */
+        the shell's copy, the backup, the old home Library file. A copy that is missing, damaged
+        or not a state block counts as empty. */
     Choice chooseNewest() const;
 
     /** After the chosen block was restored: remembers it, copies it to the shell's settings and,

@@ -1,5 +1,7 @@
 #include "content/StateCodec.h"
 
+#include <limits>
+
 #include "content/StateKeys.h"
 #include "content/StateReader.h"
 #include "engine/ParameterIds.h"
@@ -97,6 +99,27 @@ std::unique_ptr<juce::XmlElement> sceneTrimsElement (const SavedScenes& scenes)
 }
 } // namespace
 
+juce::ValueTree StateCodec::inParameterOrder (const juce::ValueTree& tree, const juce::StringArray& idsInOrder)
+{
+    juce::ValueTree ordered (tree.getType());
+    auto remaining = tree.createCopy();
+    for (const auto& id : idsInOrder)
+    {
+        auto child = remaining.getChildWithProperty ("id", id);
+        if (! child.isValid())
+            continue;
+        remaining.removeChild (child, nullptr);
+        ordered.appendChild (child, nullptr);
+    }
+    while (remaining.getNumChildren() > 0)
+    {
+        auto child = remaining.getChild (0);
+        remaining.removeChild (0, nullptr);
+        ordered.appendChild (child, nullptr);
+    }
+    return ordered;
+}
+
 std::unique_ptr<juce::XmlElement> StateCodec::toXml (const Contents& contents)
 {
     auto root = contents.parameters.isValid() ? contents.parameters.createXml() : nullptr;
@@ -127,6 +150,14 @@ std::optional<StateCodec::Restored> StateCodec::read (const void* data, int size
     if (xml == nullptr || ! StateReader::looksLikeState (*xml))
         return std::nullopt;
     return StateReader (*xml, valuesBeforeRestore).read();
+}
+
+bool StateCodec::isStateBlock (const juce::MemoryBlock& block)
+{
+    if (block.isEmpty() || block.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr && StateReader::looksLikeState (*xml);
 }
 
 StateCodec::RestoreLoads StateCodec::planLoads (const Restored& restored)

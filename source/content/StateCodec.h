@@ -49,6 +49,10 @@ public:
         bool installSyntheticCab = false;
     };
 
+    /** A copy of the parameter tree with its "PARAM" children in host order (the tree itself keeps
+        them in whatever order they were added), followed by any others. */
+    static juce::ValueTree inParameterOrder (const juce::ValueTree& tree, const juce::StringArray& idsInOrder);
+
     static std::unique_ptr<juce::XmlElement> toXml (const Contents& contents);
     static void write (const Contents& contents, juce::MemoryBlock& block);
 
@@ -56,6 +60,9 @@ public:
         any of the state's elements or attributes). Slots without stored values take
         `valuesBeforeRestore`. */
     static std::optional<Restored> read (const void* data, int sizeInBytes, const std::vector<float>& valuesBeforeRestore);
+
+    /** Whether a block is a state this program can restore. */
+    static bool isStateBlock (const juce::MemoryBlock& block);
 
     /** The loads a restore starts, from what it read. */
     static RestoreLoads planLoads (const Restored& restored);

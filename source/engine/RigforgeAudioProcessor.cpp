@@ -165,10 +165,19 @@ void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     StateCodec::write (gatherStateContents(), destData);
 }
 
+juce::StringArray RigforgeAudioProcessor::parameterIdsInHostOrder() const
+{
+    juce::StringArray ids;
+    for (const auto* parameter : juce::AudioProcessor::getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
+    return ids;
+}
+
 StateCodec::Contents RigforgeAudioProcessor::gatherStateContents()
 {
     StateCodec::Contents contents;
-    contents.parameters = parameters.copyState(); // copyState takes the tree's own lock
+    contents.parameters = StateCodec::inParameterOrder (parameters.copyState(), parameterIdsInHostOrder()); // copyState takes the tree's lock
     auto& saved = contents.settings;
     {
         const juce::SpinLock::ScopedLockType lock (rigState.stateLock);

@@ -137,6 +137,7 @@ private:
     void restoreStandaloneState();
     void startFirstLaunch();
     rigforge::StateCodec::Contents gatherStateContents();
+    juce::StringArray parameterIdsInHostOrder() const;
     void storeRestoredSettings (const rigforge::StateCodec::Restored& restored);
     void applyLegacyCabTrim (float legacyIrTrimDb);
     void startRestoreLoads (const rigforge::StateCodec::RestoreLoads& loads);
