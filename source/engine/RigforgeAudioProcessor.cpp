@@ -3,6 +3,7 @@
 #include "engine/DebugLines.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "engine/SavedRigState.h"
 
 using namespace rigforge;
 
@@ -178,27 +179,10 @@ StateCodec::Contents RigforgeAudioProcessor::gatherStateContents()
 {
     StateCodec::Contents contents;
     contents.parameters = StateCodec::inParameterOrder (parameters.copyState(), parameterIdsInHostOrder()); // copyState takes the tree's lock
-    auto& saved = contents.settings;
-    {
-        const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-        const auto& assets = rigState.assets;
-        contents.assets = { assets.modelPath,  assets.irPath,       assets.cabNamPath,   assets.modelBookmark,
-                            assets.irBookmark, assets.cabNamBookmark, assets.cabMode,    assets.cabChoiceExplicit };
-        const auto& settings = rigState.settings;
-        saved.showQuickStartOnLaunch = settings.showQuickStartOnLaunch;
-        saved.debugLoggingEnabled = settings.debugLoggingEnabled;
-        saved.loadDefaultModelOnLaunch = settings.loadDefaultModelOnLaunch;
-        saved.lastModelBrowseDir = settings.lastModelBrowseDir;
-        saved.lastCabNamBrowseDir = settings.lastCabNamBrowseDir;
-        saved.tone3000ApiToken = settings.tone3000ApiToken;
-    }
-    const auto& settings = rigState.settings;
-    saved.modelAutoLevelEnabled = settings.modelAutoLevelEnabled.load() != 0;
-    saved.postNamExpanderEnabled = settings.postNamExpanderEnabled.load() != 0;
-    saved.noiseGateThresholdDb = settings.noiseGateThresholdDb.load();
-    // Until the audio device starts, the cab trim may not have been taken over from a legacy state yet.
-    saved.realIrTrimDb = hasBeenPrepared ? juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb, parameters.getRawParameterValue (ParamIDs::cabTrim)->load())
-                                         : settings.legacyIrTrimDb.load();
+    SavedRigState::capture (rigState, contents.assets, contents.settings);
+    // Until the audio device starts, the cab trim may not have taken over a legacy IR trim yet.
+    if (hasBeenPrepared)
+        contents.settings.realIrTrimDb = juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb, parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
     contents.modelIsDefault = isDefaultModelPath (contents.assets.modelPath);
     contents.scenes = scenes.savedScenes();
     return contents;
@@ -222,34 +206,10 @@ void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
 void RigforgeAudioProcessor::storeRestoredSettings (const StateCodec::Restored& restored)
 {
-    const auto& saved = restored.settings;
-    {
-        const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-        auto& assets = rigState.assets;
-        assets.modelBookmark = restored.assets.modelBookmark;
-        assets.irBookmark = restored.assets.irBookmark;
-        assets.cabNamBookmark = restored.assets.cabNamBookmark;
-        assets.cabNamPath = restored.assets.cabNamPath;
-        assets.cabNamPresent = restored.assets.cabNamPath.isNotEmpty();
-        assets.cabMode = restored.assets.cabMode;
-        assets.cabChoiceExplicit = restored.assets.cabChoiceExplicit;
-        auto& settings = rigState.settings;
-        settings.showQuickStartOnLaunch = saved.showQuickStartOnLaunch;
-        settings.debugLoggingEnabled = saved.debugLoggingEnabled;
-        settings.loadDefaultModelOnLaunch = saved.loadDefaultModelOnLaunch;
-        settings.lastModelBrowseDir = saved.lastModelBrowseDir;
-        settings.lastCabNamBrowseDir = saved.lastCabNamBrowseDir;
-        settings.tone3000ApiToken = saved.tone3000ApiToken;
-    }
-    auto& settings = rigState.settings;
-    settings.modelAutoLevelEnabled = saved.modelAutoLevelEnabled ? 1 : 0;
-    settings.postNamExpanderEnabled = saved.postNamExpanderEnabled ? 1 : 0;
-    settings.legacyIrTrimDb = saved.realIrTrimDb;
-    settings.noiseGateThresholdDb = saved.noiseGateThresholdDb; // the gate clamps it where it is used
-
+    SavedRigState::store (rigState, restored);
     dropPendingCabModel();
     clearOnlineLoginStrings();
-    if (! saved.postNamExpanderEnabled)
+    if (! restored.settings.postNamExpanderEnabled)
         chain.resetExpander();
 }
 

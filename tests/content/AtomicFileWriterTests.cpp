@@ -107,14 +107,17 @@ TEST (AtomicFileWriter, leftoversOfAnInterruptedWriteAreRemoved)
     EXPECT_TRUE (unrelated.exists());
 }
 
-// Run only as the child of the test below: writes two different blocks in turn until killed.
+// Run only as the child of the test below: writes two different blocks in turn until killed (or,
+// should the parent have died, for a few seconds at most).
 TEST (AtomicFileWriterChild, DISABLED_writesUntilKilled)
 {
+    constexpr juce::uint32 kGiveUpAfterMs = 20000;
     const auto targetPath = juce::SystemStats::getEnvironmentVariable (kWriterTargetVariable, {});
     ASSERT_TRUE (targetPath.isNotEmpty());
     const juce::File target (targetPath);
     const juce::MemoryBlock blocks[] = { uniformBlock ('a'), uniformBlock ('b') };
-    for (size_t round = 0;; ++round)
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + kGiveUpAfterMs;
+    for (size_t round = 0; juce::Time::getMillisecondCounter() < giveUpAt; ++round)
         AtomicFileWriter::replace (target, blocks[round % 2]);
 }
 

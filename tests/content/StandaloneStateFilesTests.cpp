@@ -254,3 +254,34 @@ TEST_F (StandaloneState, userScenesWithDataAreCountedInAnyBlock)
                2);
 }
 } // namespace
+
+namespace
+{
+TEST (ShellSettingsFile, isWhereTheStandaloneShellKeepsIt)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+#if JUCE_LINUX || JUCE_BSD
+    EXPECT_EQ (ShellSettings::defaultFile(), home.getChildFile (".config/Rigforge.settings"));
+#elif JUCE_MAC
+    EXPECT_EQ (ShellSettings::defaultFile(), home.getChildFile ("Library/Application Support/Rigforge.settings"));
+#endif
+}
+
+TEST (ShellSettingsFile, isRewrittenOnlyWhenTheStoredStateDiffers)
+{
+    TemporaryFolder folder;
+    const ShellSettings settings (folder / "Rigforge.settings");
+    const juce::MemoryBlock block ("state", 5);
+    settings.writeFilterState (block);
+    ASSERT_EQ (settings.readFilterState(), block);
+
+    const juce::Time longAgo (kJanuary2024);
+    ASSERT_TRUE (settings.getFile().setLastModificationTime (longAgo));
+    settings.writeFilterState (block);
+    settings.writeFilterState ({});
+    EXPECT_EQ (settings.getFile().getLastModificationTime(), longAgo);
+
+    settings.writeFilterState (juce::MemoryBlock ("other", 5));
+    EXPECT_NE (settings.getFile().getLastModificationTime(), longAgo);
+}
+} // namespace
