@@ -11,11 +11,13 @@ namespace rigforge
 namespace
 {
 constexpr const char* kRootAttributes[] = {
-    StateKeys::modelPath,        StateKeys::irPath,
-    StateKeys::cabMode,          StateKeys::cabNamPath,
-    StateKeys::realIrTrimDb,     StateKeys::showQuickStartOnLaunch,
-    StateKeys::scenePresetsVersion, StateKeys::noiseGateThresholdDb,
-    StateKeys::tone3000ApiToken, StateKeys::loadDefaultModelOnLaunch,
+    StateKeys::modelPath,           StateKeys::irPath,                  StateKeys::modelBookmarkData,
+    StateKeys::irBookmarkData,      StateKeys::cabMode,                 StateKeys::cabChoiceExplicit,
+    StateKeys::cabNamPath,          StateKeys::cabNamBookmarkData,      StateKeys::showQuickStartOnLaunch,
+    StateKeys::debugLoggingEnabled, StateKeys::modelAutoLevelEnabled,   StateKeys::postNamExpanderEnabled,
+    StateKeys::loadDefaultModelOnLaunch, StateKeys::realIrTrimDb,       StateKeys::lastModelBrowseDir,
+    StateKeys::lastCabNamBrowseDir, StateKeys::tone3000ApiToken,        StateKeys::noiseGateThresholdDb,
+    StateKeys::scenePresetsVersion,
 };
 
 juce::String existingFolderOrEmpty (const juce::String& path)
