@@ -349,3 +349,5 @@ void RigforgeAudioProcessor::clearOnlineLoginStrings()
 
 //==================================================================================================
 // Model auto-level
+
+void RigforgeAudioProcessor::rerunAutoLevel() {}

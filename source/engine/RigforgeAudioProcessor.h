@@ -129,6 +129,9 @@ public:
     //==============================================================================================
     // Model auto-level.
 
+    /** Recomputes and stores the auto-level gain for the current model and cabinet. */
+    void rerunAutoLevel();
+
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;

@@ -1,0 +1,56 @@
+#pragma once
+
+// Conv1D: a dilated convolution over time, optionally grouped, that keeps the input history it
+// needs between blocks in one linear buffer (rewound now and then, never wrapped per sample).
+
+#include <cstdint>
+#include <vector>
+
+#include <Eigen/Dense>
+
+#include "nam/layers/WeightReader.h"
+
+namespace nam
+{
+class Conv1D
+{
+public:
+    /** Throws when either channel count is not divisible by numGroups. */
+    void setSize (int inChannels, int outChannels, int kernelSize, bool bias, int dilation, int numGroups = 1);
+
+    /** For each group, output row, input column and tap (tap fastest); then the bias, if any. */
+    void setWeights (WeightReader& weights);
+
+    /** Sizes the history and output for blocks of up to size frames and forgets the past. */
+    void setMaxBufferSize (int size);
+
+    /** output[t] = sum over k of weight[k] · x[t - dilation · (kernelSize - 1 - k)] + bias, n ≤ maxBufferSize. */
+    void process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n);
+
+    const Eigen::MatrixXf& getOutput() const noexcept { return output; }
+    Eigen::MatrixXf& getOutput() noexcept { return output; }
+
+    int inChannels() const noexcept { return inputs; }
+    int outChannels() const noexcept { return outputs; }
+    int kernelSize() const noexcept { return (int) weight.size(); }
+    int dilation() const noexcept { return dilationFrames; }
+    int64_t lookback() const noexcept { return lookbackFrames; }
+
+    static long long weightCount (int inChannels, int outChannels, int kernelSize, bool bias, int numGroups);
+
+private:
+    void rewindHistory();
+    void accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int n);
+
+    std::vector<Eigen::MatrixXf> weight;
+    Eigen::VectorXf bias;
+    int dilationFrames = 1;
+    int numGroups = 1;
+    int inputs = 0, outputs = 0;
+    Eigen::MatrixXf history;
+    int64_t writePosition = 0;
+    int64_t lookbackFrames = 0;
+    Eigen::MatrixXf output;
+    int maxBufferSize = 0;
+};
+} // namespace nam

@@ -1,0 +1,43 @@
+#pragma once
+
+// Conv1x1: a pointwise linear map over channels, optionally grouped (block-diagonal) and biased.
+
+#include <Eigen/Dense>
+
+#include "nam/layers/WeightReader.h"
+
+namespace nam
+{
+class Conv1x1
+{
+public:
+    /** Throws when either channel count is not divisible by numGroups. */
+    Conv1x1 (int inChannels, int outChannels, bool bias, int numGroups = 1);
+
+    /** Weights group by group, row by row inside a group; then the bias, if any. */
+    void setWeights (WeightReader& weights);
+    void setMaxBufferSize (int size);
+
+    /** output (:, 0..n-1) = weight × input (:, 0..n-1) + bias. */
+    void process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n);
+    const Eigen::MatrixXf& getOutput() const noexcept { return output; }
+    Eigen::MatrixXf& getOutput() noexcept { return output; }
+
+    /** Writes the product into a caller's matrix instead of the own output. */
+    void processInto (const Eigen::Ref<const Eigen::MatrixXf>& input, Eigen::Ref<Eigen::MatrixXf> result, int n) const;
+
+    int inChannels() const noexcept { return (int) weight.cols(); }
+    int outChannels() const noexcept { return (int) weight.rows(); }
+    static long long weightCount (int inChannels, int outChannels, bool bias, int numGroups);
+
+private:
+    Eigen::MatrixXf weight;
+    Eigen::VectorXf bias;
+    int numGroups;
+    Eigen::MatrixXf output;
+    bool doBias;
+};
+
+/** Throws the message for channel counts that the groups do not divide. */
+void checkGroupDivisibility (int inChannels, int outChannels, int numGroups);
+} // namespace nam
