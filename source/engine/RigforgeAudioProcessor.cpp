@@ -1,5 +1,6 @@
 #include "engine/RigforgeAudioProcessor.h"
 
+#include "content/DefaultModel.h"
 #include "engine/DebugLines.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
@@ -158,7 +159,6 @@ constexpr float kCabTrimMinDb = -18.0f;
 constexpr float kCabTrimMaxDb = 12.0f;
 /** Below this a cab trim counts as untouched, above it a legacy IR trim counts as set. */
 constexpr float kLegacyTrimThresholdDb = 0.05f;
-constexpr const char* kDefaultModelFileName = "Duzerarazi Zarav.nam";
 } // namespace
 
 void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -308,18 +308,7 @@ void RigforgeAudioProcessor::startFirstLaunch()
 
 juce::File RigforgeAudioProcessor::getDefaultModelFile() const
 {
-    const auto inResources = [] (const juce::File& resources) {
-        return resources.getChildFile ("default-models").getChildFile (kDefaultModelFileName);
-    };
-    const juce::File candidates[] = {
-        inResources (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory().getChildFile ("Resources")),
-        inResources (juce::File::getSpecialLocation (juce::File::currentApplicationFile).getChildFile ("Contents").getChildFile ("Resources")),
-        inResources (juce::File::getCurrentWorkingDirectory().getChildFile ("resources")),
-    };
-    for (const auto& candidate : candidates)
-        if (candidate.existsAsFile())
-            return candidate;
-    return candidates[0];
+    return rigforge::getDefaultModelFile();
 }
 
 bool RigforgeAudioProcessor::isDefaultModelPath (const juce::String& path) const

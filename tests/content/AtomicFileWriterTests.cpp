@@ -40,18 +40,18 @@ int filesIn (const juce::File& folder)
 TEST (AtomicFileWriter, replacesTheContentAndLeavesNothingElseBehind)
 {
     TemporaryFolder folder;
-    const auto target = folder / "standalone-state.bin";
+    const auto target = folder.file ("standalone-state.bin");
     ASSERT_TRUE (AtomicFileWriter::replace (target, juce::MemoryBlock ("first", 5)));
     ASSERT_TRUE (AtomicFileWriter::replace (target, juce::MemoryBlock ("second!", 7)));
     EXPECT_EQ (contentOf (target), juce::MemoryBlock ("second!", 7));
-    EXPECT_EQ (filesIn (folder.get()), 1);
+    EXPECT_EQ (filesIn (folder.path()), 1);
 }
 
 TEST (AtomicFileWriter, refusesAFolderOrAMissingParent)
 {
     TemporaryFolder folder;
-    EXPECT_FALSE (AtomicFileWriter::replace (folder.get(), juce::MemoryBlock ("x", 1)));
-    EXPECT_FALSE (AtomicFileWriter::replace ((folder / "missing").getChildFile ("state.bin"), juce::MemoryBlock ("x", 1)));
+    EXPECT_FALSE (AtomicFileWriter::replace (folder.path(), juce::MemoryBlock ("x", 1)));
+    EXPECT_FALSE (AtomicFileWriter::replace (folder.file ("missing/state.bin"), juce::MemoryBlock ("x", 1)));
 }
 
 /** Lowers the largest file this process may write, as a nearly full disk would; writes past it fail. */
@@ -81,7 +81,7 @@ private:
 TEST (AtomicFileWriter, aWriteThatRunsOutOfSpaceKeepsTheOldFile)
 {
     TemporaryFolder folder;
-    const auto target = folder / "standalone-state.bin";
+    const auto target = folder.file ("standalone-state.bin");
     const auto old = uniformBlock ('o', 1000);
     ASSERT_TRUE (AtomicFileWriter::replace (target, old));
 
@@ -90,15 +90,15 @@ TEST (AtomicFileWriter, aWriteThatRunsOutOfSpaceKeepsTheOldFile)
         EXPECT_FALSE (AtomicFileWriter::replace (target, uniformBlock ('n', 256 * 1024)));
     }
     EXPECT_EQ (contentOf (target), old);
-    EXPECT_EQ (filesIn (folder.get()), 1);
+    EXPECT_EQ (filesIn (folder.path()), 1);
 }
 
 TEST (AtomicFileWriter, leftoversOfAnInterruptedWriteAreRemoved)
 {
     TemporaryFolder folder;
-    const auto target = folder / "standalone-state.bin";
-    const auto leftover = folder / (AtomicFileWriter::temporaryPrefix (target) + "a1b2c3");
-    const auto unrelated = folder / "standalone-state-scenes-backup.bin";
+    const auto target = folder.file ("standalone-state.bin");
+    const auto leftover = folder.file (AtomicFileWriter::temporaryPrefix (target) + "a1b2c3");
+    const auto unrelated = folder.file ("standalone-state-scenes-backup.bin");
     ASSERT_TRUE (leftover.replaceWithText ("half"));
     ASSERT_TRUE (unrelated.replaceWithText ("keep"));
 
@@ -124,7 +124,7 @@ TEST (AtomicFileWriterChild, DISABLED_writesUntilKilled)
 TEST (AtomicFileWriter, killingTheWriterAtAnyMomentLeavesACompleteFile)
 {
     TemporaryFolder folder;
-    const auto target = folder / "standalone-state.bin";
+    const auto target = folder.file ("standalone-state.bin");
     const auto first = uniformBlock ('a'), second = uniformBlock ('b');
     ASSERT_TRUE (AtomicFileWriter::replace (target, first));
 
@@ -143,7 +143,7 @@ TEST (AtomicFileWriter, killingTheWriterAtAnyMomentLeavesACompleteFile)
 
         const auto content = contentOf (target);
         EXPECT_TRUE (content == first || content == second) << "attempt " << attempt << ": " << content.getSize() << " bytes";
-        interruptedWrites += filesIn (folder.get()) > 1 ? 1 : 0; // a temporary file shows the kill came mid-write
+        interruptedWrites += filesIn (folder.path()) > 1 ? 1 : 0; // a temporary file shows the kill came mid-write
         AtomicFileWriter::removeLeftovers (target);
     }
     unsetenv (kWriterTargetVariable);

@@ -2,17 +2,6 @@
 
 namespace rigforge::test
 {
-TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rigforge-content-test", ""))
-{
-    folder.createDirectory();
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    folder.deleteRecursively();
-}
-
 juce::MemoryBlock wrappedText (const std::string& text)
 {
     juce::MemoryBlock block;

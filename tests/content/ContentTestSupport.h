@@ -1,28 +1,16 @@
 #pragma once
 
-// Helpers for the scene and saved-state tests: a temporary folder, state blocks built by hand from
-// the documented byte layout, and a processor that stores its state files in a given folder.
+// Helpers for the scene and saved-state tests: state blocks built by hand from the documented byte
+// layout, and processors that keep their state files in a given folder or touch no files at all.
 
 #include <memory>
 #include <string>
 
 #include "engine/RigforgeAudioProcessor.h"
+#include "support/TemporaryFolder.h"
 
 namespace rigforge::test
 {
-/** A fresh folder under the system's temporary folder, deleted with everything in it. */
-class TemporaryFolder
-{
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const juce::File& get() const noexcept { return folder; }
-    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
-
 /** A state block made byte by byte: "VC2!", the little-endian size of the text, the XML
     declaration, a space, `body`, and a zero byte. */
 juce::MemoryBlock handBuiltBlock (const std::string& body);

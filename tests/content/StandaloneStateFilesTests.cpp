@@ -59,8 +59,8 @@ protected:
     static float outputOf (RigforgeAudioProcessor& processor) { return parameterValue (processor, "output"); }
 
     TemporaryFolder root;
-    juce::File stateFolder = root / "Rigforge";
-    juce::File shellFile = root / "Rigforge.settings";
+    juce::File stateFolder = root.file ("Rigforge");
+    juce::File shellFile = root.file ("Rigforge.settings");
 };
 
 TEST_F (StandaloneState, aFirstLaunchSelectsTheFirstFactorySceneAndSavesItOnTheTimer)
@@ -270,7 +270,7 @@ TEST (ShellSettingsFile, isWhereTheStandaloneShellKeepsIt)
 TEST (ShellSettingsFile, isRewrittenOnlyWhenTheStoredStateDiffers)
 {
     TemporaryFolder folder;
-    const ShellSettings settings (folder / "Rigforge.settings");
+    const ShellSettings settings (folder.file ("Rigforge.settings"));
     const juce::MemoryBlock block ("state", 5);
     settings.writeFilterState (block);
     ASSERT_EQ (settings.readFilterState(), block);

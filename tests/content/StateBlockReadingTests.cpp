@@ -30,7 +30,7 @@ protected:
 TEST_F (HandBuiltState, aFullBlockRestoresParametersSettingsAndCabinet)
 {
     TemporaryFolder folder;
-    const auto browse = folder.get().getFullPathName().toStdString();
+    const auto browse = folder.path().getFullPathName().toStdString();
     restoreBody ("<PARAMETERS modelPath=\"/amps/a.nam\" irPath=\"\" cabMode=\"2\" cabChoiceExplicit=\"0\""
                  " cabNamPath=\"  /cabs/c.nam \" showQuickStartOnLaunch=\"0\" debugLoggingEnabled=\"0\""
                  " modelAutoLevelEnabled=\"0\" postNamExpanderEnabled=\"0\" loadDefaultModelOnLaunch=\"1\""

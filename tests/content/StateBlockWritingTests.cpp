@@ -69,8 +69,8 @@ protected:
             rig.settings.showQuickStartOnLaunch = false;
             rig.settings.debugLoggingEnabled = true;
             rig.settings.loadDefaultModelOnLaunch = false;
-            rig.settings.lastModelBrowseDir = browseFolder.get().getFullPathName();
-            rig.settings.lastCabNamBrowseDir = browseFolder.get().getFullPathName();
+            rig.settings.lastModelBrowseDir = browseFolder.path().getFullPathName();
+            rig.settings.lastCabNamBrowseDir = browseFolder.path().getFullPathName();
             rig.settings.tone3000ApiToken = "token-abc";
         }
         rig.settings.modelAutoLevelEnabled = 0;

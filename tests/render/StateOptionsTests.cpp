@@ -54,10 +54,10 @@ class RenderStateOptions : public testing::Test
 protected:
     void SetUp() override { writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2)); }
 
-    juce::String path (const char* name) const { return (folder / name).getFullPathName(); }
+    juce::String path (const char* name) const { return folder.file (name).getFullPathName(); }
 
     TemporaryFolder folder;
-    juce::File input = folder / "di.wav";
+    juce::File input = folder.file ("di.wav");
 };
 
 TEST_F (RenderStateOptions, aSavedRigRendersLikeTheSettingsItWasSavedWith)
@@ -69,11 +69,11 @@ TEST_F (RenderStateOptions, aSavedRigRendersLikeTheSettingsItWasSavedWith)
 
     const auto again = runTool ({ "--in", path ("di.wav"), "--out", path ("restored.wav"), "--state", path ("rig.state") });
     ASSERT_EQ (again.exitCode, 0) << again.output;
-    EXPECT_EQ (contentOf (folder / "restored.wav"), contentOf (folder / "direct.wav"));
-    EXPECT_NE (contentOf (folder / "restored.wav"), contentOf (input));
+    EXPECT_EQ (contentOf (folder.file ("restored.wav")), contentOf (folder.file ("direct.wav")));
+    EXPECT_NE (contentOf (folder.file ("restored.wav")), contentOf (input));
 
     auto processor = makeIsolatedProcessor();
-    restore (*processor, contentOf (folder / "rig.state"));
+    restore (*processor, contentOf (folder.file ("rig.state")));
     EXPECT_NEAR (parameterValue (*processor, "output"), -3.5f, 1e-4f);
     EXPECT_FLOAT_EQ (parameterValue (*processor, "chorus_on"), 1.0f);
 }
@@ -84,7 +84,7 @@ TEST_F (RenderStateOptions, aSceneIsSelectedAndAppliedByTheWatcher)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     auto processor = makeIsolatedProcessor();
-    restore (*processor, contentOf (folder / "scene.state"));
+    restore (*processor, contentOf (folder.file ("scene.state")));
     EXPECT_FLOAT_EQ (parameterValue (*processor, "scene_preset"), 4.0f);
     EXPECT_FLOAT_EQ (parameterValue (*processor, "vidov_trem_mode"), 1.0f); // Funk Swirl's harmonic tremolo
     EXPECT_NEAR (parameterValue (*processor, "eq_lowmid"), -2.0f, 1e-5f);
@@ -92,7 +92,7 @@ TEST_F (RenderStateOptions, aSceneIsSelectedAndAppliedByTheWatcher)
 
 TEST_F (RenderStateOptions, badStateFilesAndScenesAreUsageErrors)
 {
-    ASSERT_TRUE ((folder / "junk.state").replaceWithText ("not a state"));
+    ASSERT_TRUE ((folder.file ("junk.state")).replaceWithText ("not a state"));
     const juce::StringArray base { "--in", path ("di.wav"), "--out", path ("x.wav") };
 
     auto junk = base;
