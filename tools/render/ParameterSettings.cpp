@@ -23,6 +23,43 @@ double parseNumber (const juce::String& id, const juce::String& text)
                      + allowed.toStdString() + ")");
 }
 
+/** The settings saved with the plug-in state, which --set takes by their saved names. */
+struct SavedSetting
+{
+    const char* name;
+    double minimum, maximum; // a switch is 0 or 1
+    bool isSwitch;
+    void (*apply) (RigforgeAudioProcessor&, double);
+};
+
+const SavedSetting savedSettings[] = {
+    { "modelAutoLevelEnabled", 0, 1, true,
+      [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.modelAutoLevelEnabled.store (v != 0.0 ? 1 : 0); } },
+    { "postNamExpanderEnabled", 0, 1, true,
+      [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.postNamExpanderEnabled.store (v != 0.0 ? 1 : 0); } },
+    { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
+    // The threshold menu offers -60 to -30 dB, and the expander uses no other values.
+    { "noiseGateThresholdDb", -60, -30, false,
+      [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.noiseGateThresholdDb.store ((float) v); } },
+};
+
+const SavedSetting* findSavedSetting (const juce::String& id)
+{
+    for (const auto& setting : savedSettings)
+        if (id == setting.name)
+            return &setting;
+    return nullptr;
+}
+
+void applySavedSetting (RigforgeAudioProcessor& processor, const SavedSetting& setting, double value)
+{
+    if (setting.isSwitch && value != 0.0 && value != 1.0)
+        outOfRange (setting.name, value, "0 or 1");
+    if (value < setting.minimum || value > setting.maximum)
+        outOfRange (setting.name, value, juce::String (setting.minimum) + " to " + juce::String (setting.maximum));
+    setting.apply (processor, value);
+}
+
 float checkedNaturalValue (juce::RangedAudioParameter& parameter, const juce::String& id, double value)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
@@ -52,6 +89,12 @@ void applySetting (RigforgeAudioProcessor& processor, const juce::String& assign
         throw ToolError ("--set needs ID=VALUE, got \"" + assignment.toStdString() + "\"");
     const double value = parseNumber (id, assignment.fromFirstOccurrenceOf ("=", false, false));
 
+    if (const auto* setting = findSavedSetting (id))
+    {
+        applySavedSetting (processor, *setting, value);
+        return;
+    }
+
     auto* parameter = processor.getParameters().getParameter (id);
     if (parameter == nullptr)
         throw ToolError ("--set: unknown parameter \"" + id.toStdString() + "\"");
@@ -77,6 +120,10 @@ juce::String describeSettableIds (RigforgeAudioProcessor& processor)
         line << ", default " << ranged->convertFrom0to1 (ranged->getDefaultValue());
         lines.add (line);
     }
+    for (const auto& setting : savedSettings)
+        lines.add ("  " + juce::String (setting.name).paddedRight (' ', 21) + " "
+                   + (setting.isSwitch ? juce::String ("setting, 0 or 1")
+                                       : "setting, " + juce::String (setting.minimum) + " to " + juce::String (setting.maximum) + " dB"));
     return lines.joinIntoString ("\n");
 }
 } // namespace rigforge::render

@@ -1,7 +1,8 @@
 #pragma once
 
 // `--set ID=VALUE`: sets a parameter in natural units (dB, 0..1, choice index, 0/1) through
-// its own range, refusing unknown IDs and values outside the range.
+// its own range, or a saved setting by its saved name (switches 0/1, the expander threshold in
+// dB), refusing unknown IDs and values outside the range.
 
 #include "engine/RigforgeAudioProcessor.h"
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "AutoLevelCommand.h"
 #include "ChainCommand.h"
 #include "IrCommand.h"
 #include "ParameterSettings.h"
@@ -24,6 +25,7 @@ struct Command
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
     { "ir", runIrCommand, irCommandHelp },
+    { "autolevel", runAutoLevelCommand, autoLevelCommandHelp },
 };
 
 void printHelp()
