@@ -101,3 +101,16 @@ inline double referenceLevel (const std::vector<double>& signal, double rate, do
     return std::accumulate (levels.begin(), levels.begin() + (long) count, 0.0) / (double) count;
 }
 } // namespace rigforge::test
+
+namespace rigforge::test
+{
+/** A saturating one-block ConvNet: tanh (drive × input), then a head of weight `outputGain`. Two
+    of them with different output gains differ by exactly that ratio at the output. */
+inline nlohmann::json saturatingModelDocument (double drive, double outputGain)
+{
+    auto document = gainModelDocument (drive);
+    document["config"]["activation"] = "Tanh";
+    document["weights"] = { 0.0, drive, 0.0, outputGain, 0.0 };
+    return document;
+}
+} // namespace rigforge::test
