@@ -40,12 +40,15 @@ struct AutoLevelResult
     float finalGainDb = 0.0f;
 };
 
+/** The fields found under "metadata"; all empty for a file that cannot be read or parsed. */
 ModelMetadata readModelMetadata (const juce::String& path);
 
 bool isHighGainModel (const ModelMetadata& metadata);
 
 /** The level in dB of the test phrase through the model (and the cabinet, when one is given);
-    no result when nothing usable could be measured. `model` must not be in use elsewhere. */
+    no result when nothing usable could be measured, for a block size below 1, a rate outside
+    1000 Hz to 1.536 MHz, or when the model fails. A cabinet that cannot be loaded is left out.
+    Paths must be full paths. `model` must not be in use elsewhere; it is reset before and after. */
 std::optional<float> measureModelLevel (double sampleRate, nam::DSP& model, const juce::String& irPath,
                                         const juce::String& cabModelPath, int blockSize,
                                         const std::vector<float>* cabSamples, float cabTrimDb);

@@ -67,8 +67,10 @@ void fillFromMetadata (const Json& metadata, ModelMetadata& result)
 ModelMetadata readModelMetadata (const juce::String& path)
 {
     ModelMetadata result;
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return result;
     const juce::File file (path);
-    if (path.isEmpty() || ! file.existsAsFile())
+    if (! file.existsAsFile())
         return result;
 
     juce::MemoryBlock bytes;
