@@ -72,4 +72,23 @@ void Conv1x1::processInto (const Eigen::Ref<const Eigen::MatrixXf>& input, Eigen
     if (doBias)
         out.colwise() += bias;
 }
+
+void Conv1x1::accumulateInto (const Eigen::Ref<const Eigen::MatrixXf>& input, Eigen::Ref<Eigen::MatrixXf> result, int n) const
+{
+    auto out = result.leftCols (n);
+    if (numGroups == 1)
+    {
+        out.noalias() += weight * input.leftCols (n);
+    }
+    else
+    {
+        const int inG = inChannels() / numGroups;
+        const int outG = outChannels() / numGroups;
+        for (int g = 0; g < numGroups; ++g)
+            out.middleRows (g * outG, outG).noalias() +=
+                weight.block (g * outG, g * inG, outG, inG) * input.middleRows (g * inG, inG).leftCols (n);
+    }
+    if (doBias)
+        out.colwise() += bias;
+}
 } // namespace nam

@@ -26,6 +26,9 @@ public:
     /** Writes the product into a caller's matrix instead of the own output. */
     void processInto (const Eigen::Ref<const Eigen::MatrixXf>& input, Eigen::Ref<Eigen::MatrixXf> result, int n) const;
 
+    /** result (:, 0..n-1) += weight × input (+ bias), without a temporary. */
+    void accumulateInto (const Eigen::Ref<const Eigen::MatrixXf>& input, Eigen::Ref<Eigen::MatrixXf> result, int n) const;
+
     int inChannels() const noexcept { return (int) weight.cols(); }
     int outChannels() const noexcept { return (int) weight.rows(); }
     static long long weightCount (int inChannels, int outChannels, bool bias, int numGroups);
