@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ChainCommand.h"
+#include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
 
@@ -22,6 +23,7 @@ struct Command
 // Subcommands; anything else runs the whole rig.
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
+    { "model", runModelCommand, modelCommandHelp },
 };
 
 void printHelp()
