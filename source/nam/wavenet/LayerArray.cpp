@@ -59,7 +59,7 @@ void LayerArray::process (const Eigen::Ref<const Eigen::MatrixXf>& input, const 
     for (auto& layer : layers)
     {
         layer.process (*layerInput, condition, n);
-        head += layer.headOutput().leftCols (n);
+        head.noalias() += layer.headOutput().leftCols (n);
         layerInput = &layer.layerOutput();
     }
     headRechannel.process (headAccumulator, n);

@@ -116,34 +116,38 @@ void WaveNetLayer::applyActivation (int n)
 
 void WaveNetLayer::process (const Eigen::Ref<const Eigen::MatrixXf>& x, const Eigen::Ref<const Eigen::MatrixXf>& condition, int n)
 {
-    // z lives in the convolution's output: the mixin is added to it in place.
-    if (filmActive (convPreFilm))
-    {
-        auto& film = *films[convPreFilm];
-        film.process (x, condition, n);
-        conv.process (film.getOutput(), n);
-    }
-    else
-    {
-        conv.process (x, n);
-    }
-    auto& z = conv.getOutput();
-    modulate (convPostFilm, z, condition, n);
-
     const FiLM* mixinPre = films[inputMixinPreFilm].get();
     if (mixinPre != nullptr)
         films[inputMixinPreFilm]->process (condition, condition, n);
     const Eigen::Ref<const Eigen::MatrixXf> mixinInput = mixinPre != nullptr ? Eigen::Ref<const Eigen::MatrixXf> (mixinPre->getOutput())
                                                                              : condition;
-    if (filmActive (inputMixinPostFilm))
+    if (filmActive (convPreFilm))
+        films[convPreFilm]->process (x, condition, n);
+    const Eigen::Ref<const Eigen::MatrixXf> convInput = filmActive (convPreFilm) ? Eigen::Ref<const Eigen::MatrixXf> (films[convPreFilm]->getOutput())
+                                                                                : x;
+
+    // z lives in the convolution's output. Unless a FiLM sits between them, the input mixin is
+    // summed in the same pass as the convolution's taps.
+    auto& z = conv.getOutput();
+    const auto fusedMixin = inputMixin.fusableTerm (mixinInput);
+    if (fusedMixin && conv.canFuse() && ! filmActive (convPostFilm) && ! filmActive (inputMixinPostFilm))
     {
-        inputMixin.processInto (mixinInput, mixinOutput, n);
-        modulate (inputMixinPostFilm, mixinOutput, condition, n);
-        z.leftCols (n) += mixinOutput.leftCols (n);
+        conv.processFused (convInput, *fusedMixin, n);
     }
     else
     {
-        inputMixin.accumulateInto (mixinInput, z, n);
+        conv.process (convInput, n);
+        modulate (convPostFilm, z, condition, n);
+        if (filmActive (inputMixinPostFilm))
+        {
+            inputMixin.processInto (mixinInput, mixinOutput, n);
+            modulate (inputMixinPostFilm, mixinOutput, condition, n);
+            z.leftCols (n) += mixinOutput.leftCols (n);
+        }
+        else
+        {
+            inputMixin.accumulateInto (mixinInput, z, n);
+        }
     }
 
     modulate (activationPreFilm, z, condition, n);
@@ -151,9 +155,16 @@ void WaveNetLayer::process (const Eigen::Ref<const Eigen::MatrixXf>& x, const Ei
     auto activated = z.topRows (bottleneck);
     modulate (activationPostFilm, activated, condition, n);
 
-    oneByOne.process (activated, n);
-    modulate (oneByOnePostFilm, oneByOne.getOutput(), condition, n);
-    output.leftCols (n) = x.leftCols (n) + oneByOne.getOutput().leftCols (n);
+    if (filmActive (oneByOnePostFilm))
+    {
+        oneByOne.process (activated, n);
+        modulate (oneByOnePostFilm, oneByOne.getOutput(), condition, n);
+        output.leftCols (n) = x.leftCols (n) + oneByOne.getOutput().leftCols (n);
+    }
+    else
+    {
+        oneByOne.processWithResidual (activated, x, output, n);
+    }
 
     if (head1x1)
     {
