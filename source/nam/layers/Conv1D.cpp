@@ -1,5 +1,7 @@
 #include "nam/layers/Conv1D.h"
 
+#include <algorithm>
+
 #include "nam/layers/Conv1x1.h"
 
 namespace nam
@@ -97,21 +99,27 @@ void Conv1D::accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int
             tapWeight.block (g * outG, g * inG, outG, inG) * history.block (g * inG, start, inG, n);
 }
 
-void Conv1D::processFused (const Eigen::Ref<const Eigen::MatrixXf>& input, const ProductTerm& extra, int n)
+void Conv1D::writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
 {
     if (history.cols() < writePosition + n)
         rewindHistory();
-    history.middleCols (writePosition, n) = input.leftCols (n);
+    float* destination = history.data() + writePosition * history.rows();
+    if (input.outerStride() == input.rows())
+        std::copy_n (input.data(), (size_t) n * (size_t) input.rows(), destination); // contiguous columns: one flat copy
+    else
+        history.middleCols (writePosition, n) = input.leftCols (n);
+}
+
+void Conv1D::processFused (const Eigen::Ref<const Eigen::MatrixXf>& input, const ProductTerm& extra, int n)
+{
+    writeInput (input, n);
     processWithVectorKernel (n, &extra);
     writePosition += n;
 }
 
 void Conv1D::process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
 {
-    if (history.cols() < writePosition + n)
-        rewindHistory();
-
-    history.middleCols (writePosition, n) = input.leftCols (n);
+    writeInput (input, n);
     if (vectorKernel)
     {
         processWithVectorKernel (n, nullptr);

@@ -46,6 +46,7 @@ public:
 
 private:
     void rewindHistory();
+    void writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n);
     void pack();
     void processWithVectorKernel (int n, const ProductTerm* extra);
     void accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int n);

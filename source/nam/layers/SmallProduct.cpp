@@ -37,9 +37,11 @@ inline void addRows (Column<R>& c, const float* p, int rows) noexcept
         }
         else
         {
-            alignas (32) float tail[kLanes] = {};
-            std::memcpy (tail, p + r * kLanes, sizeof (float) * (size_t) left);
-            c.v[r] += loadFull (tail);
+            // Lane by lane: a vector load right after narrower stores to the same place would stall.
+            Vec tail {};
+            for (int i = 0; i < left; ++i)
+                tail[i] = p[r * kLanes + i];
+            c.v[r] += tail;
         }
     }
 }
@@ -56,9 +58,8 @@ inline void storeRows (const Column<R>& c, float* p, int rows) noexcept
         }
         else
         {
-            alignas (32) float tail[kLanes];
-            std::memcpy (tail, &c.v[r], sizeof (Vec));
-            std::memcpy (p + r * kLanes, tail, sizeof (float) * (size_t) left);
+            for (int i = 0; i < left; ++i)
+                p[r * kLanes + i] = c.v[r][i];
         }
     }
 }
@@ -102,14 +103,16 @@ inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, 
         storeRows (acc[j], target.output + (t + j) * target.outputStride, rows);
 }
 
+/** Whole blocks of NC columns, then the rest in halves, so that blocks of any size stay fast. */
 template <int R, int NC>
-void multiplyAddRows (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, int n) noexcept
+void multiplyAddRows (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
 {
-    Eigen::Index t = 0;
-    for (; t + NC <= n; t += NC)
+    Eigen::Index t = start;
+    for (; t + NC <= end; t += NC)
         columnBlock<R, NC> (target, terms, termCount, rows, t);
-    for (; t < n; ++t)
-        columnBlock<R, 1> (target, terms, termCount, rows, t);
+    if constexpr (NC > 1)
+        if (t < end)
+            multiplyAddRows<R, NC / 2> (target, terms, termCount, rows, t, end);
 }
 } // namespace
 
@@ -139,10 +142,10 @@ void multiplyAdd (const ProductTarget& target, const ProductTerm* terms, int ter
     // Column blocks sized so that accumulators, one weight column and a broadcast fit in 16 registers.
     switch (terms[0].weights->paddedRows() / kLanes)
     {
-        case 1: multiplyAddRows<1, 8> (target, terms, termCount, rows, n); break;
-        case 2: multiplyAddRows<2, 6> (target, terms, termCount, rows, n); break;
-        case 3: multiplyAddRows<3, 4> (target, terms, termCount, rows, n); break;
-        case 4: multiplyAddRows<4, 2> (target, terms, termCount, rows, n); break;
+        case 1: multiplyAddRows<1, 8> (target, terms, termCount, rows, 0, n); break;
+        case 2: multiplyAddRows<2, 4> (target, terms, termCount, rows, 0, n); break;
+        case 3: multiplyAddRows<3, 4> (target, terms, termCount, rows, 0, n); break;
+        case 4: multiplyAddRows<4, 2> (target, terms, termCount, rows, 0, n); break;
         default: break;
     }
 }

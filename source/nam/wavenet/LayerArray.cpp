@@ -37,6 +37,21 @@ void LayerArray::setMaxBufferSize (int size)
     headRechannel.setMaxBufferSize (size);
 }
 
+void LayerArray::addToHead (const Eigen::Ref<const Eigen::MatrixXf>& contribution, int n)
+{
+    if (contribution.outerStride() == contribution.rows() && headAccumulator.rows() == contribution.rows())
+    {
+        // Both are whole leading columns: one flat, vectorised sum.
+        float* head = headAccumulator.data();
+        const float* add = contribution.data();
+        const Eigen::Index count = contribution.rows() * n;
+        for (Eigen::Index i = 0; i < count; ++i)
+            head[i] += add[i];
+        return;
+    }
+    headAccumulator.leftCols (n) += contribution.leftCols (n);
+}
+
 long long LayerArray::receptiveFieldFrames() const
 {
     long long frames = 0;
@@ -59,7 +74,7 @@ void LayerArray::process (const Eigen::Ref<const Eigen::MatrixXf>& input, const 
     for (auto& layer : layers)
     {
         layer.process (*layerInput, condition, n);
-        head.noalias() += layer.headOutput().leftCols (n);
+        addToHead (layer.headOutput(), n);
         layerInput = &layer.layerOutput();
     }
     headRechannel.process (headAccumulator, n);

@@ -34,6 +34,8 @@ public:
     long long receptiveFieldFrames() const;
 
 private:
+    void addToHead (const Eigen::Ref<const Eigen::MatrixXf>& contribution, int n);
+
     Conv1x1 rechannel;
     std::vector<WaveNetLayer> layers;
     Eigen::MatrixXf headAccumulator;

@@ -61,7 +61,8 @@ void switchesAtOnceForLstmButNotForBuiltConvNets()
     const double x = 0.8;
     const auto before = runMono (*convNetBefore, { x }, { 1 });
     const auto after = runMono (*convNetAfter, { x }, { 1 });
-    EXPECT_EQ ((float) before[0], std::tanh ((float) x));
+    EXPECT_NEAR ((float) before[0], std::tanh ((float) x), 1e-6f);
+    EXPECT_GT (std::abs ((float) before[0] - nam::activations::fastTanh ((float) x)), 1e-4f);
     EXPECT_EQ ((float) after[0], nam::activations::fastTanh ((float) x));
     EXPECT_EQ (nam::activations::registeredActivation ("Tanh"), nam::activations::registeredActivation ("Fasttanh"));
 }
