@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__AVX2__)
+ #include <immintrin.h>
+#endif
+
 namespace nam
 {
 namespace
@@ -17,6 +21,37 @@ inline Vec loadFull (const float* p) noexcept
 }
 
 inline Vec broadcast (float x) noexcept { return Vec { x, x, x, x, x, x, x, x }; }
+
+#if defined(__AVX2__)
+inline __m256i laneMask (int lanes) noexcept
+{
+    return _mm256_cmpgt_epi32 (_mm256_set1_epi32 (lanes), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+}
+#endif
+
+/** The first `lanes` values at p, the rest zero; reads nothing past them. */
+inline Vec loadPartial (const float* p, int lanes) noexcept
+{
+#if defined(__AVX2__)
+    return (Vec) _mm256_maskload_ps (p, laneMask (lanes));
+#else
+    Vec v {};
+    for (int i = 0; i < lanes; ++i)
+        v[i] = p[i];
+    return v;
+#endif
+}
+
+/** Writes the first `lanes` values of v to p and nothing else. */
+inline void storePartial (float* p, const Vec& v, int lanes) noexcept
+{
+#if defined(__AVX2__)
+    _mm256_maskstore_ps (p, laneMask (lanes), (__m256) v);
+#else
+    for (int i = 0; i < lanes; ++i)
+        p[i] = v[i];
+#endif
+}
 
 /** The rows of one output column, as R vectors of which the last may be partly used. */
 template <int R>
@@ -37,11 +72,7 @@ inline void addRows (Column<R>& c, const float* p, int rows) noexcept
         }
         else
         {
-            // Lane by lane: a vector load right after narrower stores to the same place would stall.
-            Vec tail {};
-            for (int i = 0; i < left; ++i)
-                tail[i] = p[r * kLanes + i];
-            c.v[r] += tail;
+            c.v[r] += loadPartial (p + r * kLanes, left);
         }
     }
 }
@@ -58,8 +89,7 @@ inline void storeRows (const Column<R>& c, float* p, int rows) noexcept
         }
         else
         {
-            for (int i = 0; i < left; ++i)
-                p[r * kLanes + i] = c.v[r][i];
+            storePartial (p + r * kLanes, c.v[r], left);
         }
     }
 }
