@@ -12,6 +12,9 @@ namespace nam::wavenet
 namespace
 {
 const std::string kOwner = "WaveNet";
+// Prewarming runs this many samples of silence; far more than any real model needs, and a bound
+// on how long a corrupt file can keep the loader busy.
+constexpr long long kMaxPrewarmSamples = 1 << 22;
 
 std::string rateText (double rate)
 {
@@ -62,6 +65,9 @@ WaveNet::WaveNet (int inChannelCount, const std::vector<LayerArrayParams>& array
     long long frames = conditionDsp != nullptr ? conditionDsp->prewarmSamples() : 1;
     for (const auto& array : layerArrays)
         frames += array.receptiveFieldFrames();
+    if (frames > kMaxPrewarmSamples)
+        throw std::runtime_error ("WaveNet receptive field of " + std::to_string (frames) + " samples is too long (at most "
+                                  + std::to_string (kMaxPrewarmSamples) + ")");
     prewarmCount = (int) frames;
 
     for (int c = 0; c < inChannelCount; ++c)

@@ -137,6 +137,10 @@ TEST (WaveNetErrors, EveryConstructionCheck)
           "Layer array 0: dilation is -2, but must be between 1 and 65536" },
         { "huge channels", edited (base, [] (auto& c) { c["layers"][0]["channels"] = 1 << 20; }), 0,
           "Layer array 0: channels is 1048576, but must be between 1 and 1024" },
+        { "receptive field too long", edited (config ({ array (1, 1, 1) }), [] (auto& c) {
+              c["layers"][0]["dilations"] = std::vector<int> (70, 65536);
+          }),
+          0, "WaveNet receptive field of 4587521 samples is too long (at most 4194304)" },
         { "condition model rate", edited (base, [] (auto& c) {
               auto inner = modelDocument ("LSTM", { { "num_layers", 0 }, { "input_size", 1 }, { "hidden_size", 1 } }, { 0, 0 });
               inner["sample_rate"] = 48000;
