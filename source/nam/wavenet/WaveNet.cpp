@@ -1,5 +1,6 @@
 #include "nam/wavenet/WaveNet.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,6 +16,9 @@ const std::string kOwner = "WaveNet";
 // Prewarming runs this many samples of silence; far more than any real model needs, and a bound
 // on how long a corrupt file can keep the loader busy.
 constexpr long long kMaxPrewarmSamples = 1 << 22;
+// Long blocks run in pieces of at most this many frames, so that every layer's signals stay in
+// the first-level cache.
+constexpr int kCacheFriendlyFrames = 256;
 
 std::string rateText (double rate)
 {
@@ -110,7 +114,7 @@ void WaveNet::process (double** input, double** output, int numFrames)
         return;
     if (maxBufferSize() < 1)
         setMaxBufferSize (kDefaultMaxBufferSize);
-    splitter.run (input, output, numFrames, maxBufferSize(),
+    splitter.run (input, output, numFrames, std::min (maxBufferSize(), kCacheFriendlyFrames),
                   [this] (double** in, double** out, int frames) { processPiece (in, out, frames); });
 }
 

@@ -20,8 +20,8 @@ nlohmann::json waveNetConfig (std::vector<nlohmann::json> arrays, int inChannels
     return { { "layers", arrays }, { "head", nullptr }, { "head_scale", 0.02 }, { "in_channels", inChannels } };
 }
 
-/** How many weights a config takes, found by building it with ever longer lists would be circular:
-    ask the model's own count only to size the list; the reference then checks it reads exactly all. */
+/** The length of the weight list for a config. Only used to size the list: the reference reads
+    the list independently and fails unless it uses up exactly every weight. */
 size_t weightCountOf (const nlohmann::json& config)
 {
     long long total = 1;
@@ -176,12 +176,15 @@ TEST (WaveNet, PrewarmCountAndBlockSizeInvariance)
     const auto pieces = runMono (*model, input[0], { 1, 255, 17, 64, 3, 256, 100 });
     model->reset (48000.0, 256);
     const auto oversized = runMono (*model, input[0], { 2000 });
+    model->reset (48000.0, 1024); // long blocks run in cache-sized pieces
+    const auto large = runMono (*model, input[0], { 1000, 1000 });
     for (size_t t = 0; t < whole.size(); ++t)
     {
         // The same arithmetic up to float rounding in the products.
         const double tolerance = 1e-6 * std::max (1.0, std::abs (whole[t]));
         ASSERT_NEAR (pieces[t], whole[t], tolerance) << t;
         ASSERT_NEAR (oversized[t], whole[t], tolerance) << t;
+        ASSERT_NEAR (large[t], whole[t], tolerance) << t;
     }
 }
 } // namespace
