@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ChainCommand.h"
+#include "IrCommand.h"
 #include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
@@ -23,6 +24,7 @@ struct Command
 // Subcommands; anything else runs the whole rig.
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
+    { "ir", runIrCommand, irCommandHelp },
     { "model", runModelCommand, modelCommandHelp },
 };
 
