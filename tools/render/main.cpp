@@ -7,6 +7,7 @@
 #include "AutoLevelCommand.h"
 #include "ChainCommand.h"
 #include "IrCommand.h"
+#include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
 
@@ -25,6 +26,7 @@ struct Command
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
     { "ir", runIrCommand, irCommandHelp },
+    { "model", runModelCommand, modelCommandHelp },
     { "autolevel", runAutoLevelCommand, autoLevelCommandHelp },
 };
 
