@@ -83,5 +83,14 @@ def esr(target, prediction):
     return float(np.sum((target - prediction) ** 2) / np.sum(target ** 2))
 
 
+def best_linear_filter_esr(x, y, taps=256):
+    """ESR of the least-squares causal FIR filter fitted on (x, y) itself: the best any purely
+    linear model (an EQ or a cabinet) could do on this audio."""
+    x = np.concatenate([np.zeros(taps - 1), np.asarray(x, np.float64)])
+    frames = np.lib.stride_tricks.sliding_window_view(x, taps)
+    coefficients, *_ = np.linalg.lstsq(frames, y, rcond=None)
+    return esr(y, frames @ coefficients)
+
+
 def to_db(ratio):
     return 10.0 * math.log10(ratio)

@@ -19,7 +19,8 @@ import torch
 
 from amp_circuit import AmpCircuit
 from guitar_signals import GuitarSynth
-from measurements import esr, level_of, loudness_phrase, thd, thd_sine, to_db
+from evaluate_model import evaluate
+from measurements import esr, level_of, loudness_phrase
 from nam_reference import ReferenceWaveNet
 from wav_io import write_float_wav
 from wavenet_lite import LiteWaveNet, lite_config
@@ -33,7 +34,7 @@ TRAIN_SECONDS = 100.0
 VALIDATION_SECONDS = 8.0
 HOLDOUT_SECONDS = 1.5
 
-STEPS = 1300
+STEPS = 800
 BATCH = 8
 SEGMENT = 16384              # output samples per training segment
 LEARNING_RATE = 4e-3
@@ -150,23 +151,13 @@ def main():
         f.write("\n")
     write_fixtures(os.path.join(args.root, "tests", "fixtures", "default-model"), holdout_x, holdout_y)
 
-    reloaded = ReferenceWaveNet.load(model_path)
-    reloaded_fast = ReferenceWaveNet.load(model_path, fast_tanh=True)
-    holdout_model = reloaded.process(holdout_x)
-    sine = thd_sine(SAMPLE_RATE)
     figures = {
         "validation ESR (torch)": validation_esr,
-        "holdout ESR": esr(holdout_y, holdout_model),
-        "holdout ESR dB": to_db(esr(holdout_y, holdout_model)),
-        "holdout ESR, fast tanh": esr(holdout_y, reloaded_fast.process(holdout_x)),
         "torch vs reference max abs difference": float(np.max(np.abs(torch_out - reference_out))),
-        "holdout output peak": float(np.max(np.abs(holdout_model))),
-        "THD circuit": thd(circuit.render(sine)),
-        "THD model": thd(reloaded.process(sine)),
-        "THD model, fast tanh": thd(reloaded_fast.process(sine)),
-        "loudness": document["metadata"]["loudness"],
+        "loudness (stored)": document["metadata"]["loudness"],
         "weights": len(document["weights"]),
     }
+    figures.update(evaluate(args.root))
     for name, value in figures.items():
         print(f"{name}: {value:.6g}")
 
