@@ -1,6 +1,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 
 #include "engine/DebugLines.h"
+#include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 
 using namespace rigforge;
@@ -166,6 +167,51 @@ void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
 
 //==================================================================================================
 // Tuner and level matching
+
+RigforgeAudioProcessor::TunerReadout RigforgeAudioProcessor::getTunerReadout() const
+{
+    const auto& published = chain.tunerReadouts();
+    TunerReadout readout;
+    if (const auto* tunerOn = parameters.getRawParameterValue (ParamIDs::tunerOn))
+        readout.tunerOn = ChainParameters::isOn (tunerOn->load());
+    readout.noteValid = published.noteValid.load() != 0;
+    readout.note = published.note.load();
+    readout.cents = published.cents.load();
+    readout.confidence = published.confidence.load();
+    readout.levelDb = published.levelDb.load();
+    return readout;
+}
+
+int RigforgeAudioProcessor::getTunerAnalysisCount() const
+{
+    return chain.tunerReadouts().analyses.load();
+}
+
+int RigforgeAudioProcessor::selectedScene() const
+{
+    const auto* scene = parameters.getRawParameterValue (ParamIDs::scenePreset);
+    return scene != nullptr ? ChainParameters::choiceIndex (scene->load()) : 0;
+}
+
+void RigforgeAudioProcessor::requestLevelMatch()
+{
+    levelMatcher.requestLevelMatch (selectedScene());
+}
+
+void RigforgeAudioProcessor::saveSceneMatch()
+{
+    levelMatcher.saveSceneMatch (selectedScene());
+}
+
+void RigforgeAudioProcessor::resetSceneMatch()
+{
+    levelMatcher.resetSceneMatch (selectedScene());
+}
+
+LevelMatchStatus RigforgeAudioProcessor::getLevelMatchStatus() const
+{
+    return levelMatcher.getStatus();
+}
 
 //==================================================================================================
 // Model auto-level
