@@ -7,6 +7,7 @@
 #include "ChainCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
+#include "TunerCommand.h"
 
 using namespace rigforge::render;
 
@@ -22,6 +23,7 @@ struct Command
 // Subcommands; anything else runs the whole rig.
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
+    { "tuner", runTunerCommand, tunerCommandHelp },
 };
 
 void printHelp()
