@@ -12,22 +12,23 @@ constexpr double kSmallestRoot = 1e-12;
 constexpr double kFlatCurvature = 1e-6;
 constexpr int kShortestLag = 2;
 
-/** Sum of a[i] * b[i] over `length` samples, with independent partial sums so that the compiler
-    can keep several products in flight. */
+/** Sum of a[i] * b[i] over `length` samples, with sixteen independent partial sums that the
+    compiler keeps in four vector registers. */
 double dotProduct (const double* a, const double* b, int length) noexcept
 {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    constexpr int kLanes = 16;
+    double partial[kLanes] = {};
     int i = 0;
-    for (; i + 4 <= length; i += 4)
-    {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-    }
+    for (; i + kLanes <= length; i += kLanes)
+        for (int lane = 0; lane < kLanes; ++lane)
+            partial[lane] += a[i + lane] * b[i + lane];
+
+    double sum = 0.0;
     for (; i < length; ++i)
-        s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
+        sum += a[i] * b[i];
+    for (double value : partial)
+        sum += value;
+    return sum;
 }
 } // namespace
 
