@@ -172,6 +172,7 @@ TEST_F (LevelMatchTest, CapturingTheReferenceSceneAgainReplacesTheReference)
 
 struct LimitCase
 {
+    const char* name;
     float referenceAmplitude;
     int referenceScene;
     float targetAmplitude;
@@ -198,10 +199,11 @@ INSTANTIATE_TEST_SUITE_P (
     Limits, LevelMatchLimitTest,
     testing::Values (
         // 34 dB quieter on a scene 12.5 dB hotter: +21.5 dB needed; the saved trim 8 + 20 is limited too.
-        LimitCase { 0.5f, kQuietScene, 0.01f, kHotScene, "Match Level: match +20.00 dB (limit reached)",
+        LimitCase { "plus_20dB", 0.5f, kQuietScene, 0.01f, kHotScene, "Match Level: match +20.00 dB (limit reached)",
                     "Match Level: saved scene output +20.0 dB (limit reached)" },
-        LimitCase { 0.01f, kHotScene, 0.5f, kQuietScene, "Match Level: match -20.00 dB (limit reached)",
-                    "Match Level: saved scene output -20.0 dB (limit reached)" }));
+        LimitCase { "minus_20dB", 0.01f, kHotScene, 0.5f, kQuietScene, "Match Level: match -20.00 dB (limit reached)",
+                    "Match Level: saved scene output -20.0 dB (limit reached)" }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (LevelMatchTest, RequestsAndSavesNeedASceneAndNoCaptureRunning)
 {
