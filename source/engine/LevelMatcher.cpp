@@ -62,11 +62,16 @@ void LevelMatcher::resetSceneMatch (int scene)
             state.sceneTrims.matchTrim (index)->store (0.0f);
     }
 
+    forgetReferenceAndCapture();
+    report (isScene (scene) ? kResetSceneMatch : kClearedAllMatches);
+}
+
+void LevelMatcher::forgetReferenceAndCapture() noexcept
+{
     clearReference();
     // A new serial with no mode makes the audio thread drop whatever it was capturing.
     postRequest (LevelMatchState::modeNone, 0);
     shared.capturePlaying.store (0);
-    report (isScene (scene) ? kResetSceneMatch : kClearedAllMatches);
 }
 
 LevelMatchStatus LevelMatcher::getStatus() const noexcept

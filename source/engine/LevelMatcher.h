@@ -33,6 +33,9 @@ public:
 
     LevelMatchStatus getStatus() const noexcept;
 
+    /** Clears the reference and stops any capture, without a status message (a state restore). */
+    void forgetReferenceAndCapture() noexcept;
+
 private:
     static bool isScene (int scene) noexcept;
     /** Sets the request and then raises the serial, so the audio thread takes it as a whole. */

@@ -2,7 +2,13 @@
 
 namespace rigforge
 {
-void VoicingStage::prepare (double) {}
+void VoicingStage::prepare (double sampleRate)
+{
+    voicing.prepare (sampleRate);
+}
 
-void VoicingStage::process (ChainBuffers&, const BlockContext&) {}
+void VoicingStage::process (ChainBuffers& buffers, const BlockContext& context)
+{
+    voicing.process (buffers.mono.data(), context.numSamples, context.params.cabVoice);
+}
 } // namespace rigforge

@@ -279,6 +279,26 @@ TEST_F (LevelMatchTest, ResetDuringACaptureStopsIt)
     EXPECT_EQ (status(), "Match Level: waiting for reference signal...");
 }
 
+TEST_F (LevelMatchTest, RestoringAStateForgetsTheReferenceAndTheCapture)
+{
+    captureOn (kLoudScene, 0.1f);
+    juce::MemoryBlock state;
+    processor().getStateInformation (state);
+
+    selectScene (kQuietScene);
+    processor().requestLevelMatch();
+    play (0.5, 0.1f);
+    ASSERT_EQ (processor().getLevelMatchStatus().mode, 2);
+
+    processor().setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = processor().getLevelMatchStatus();
+    EXPECT_FALSE (restored.referenceValid);
+    EXPECT_EQ (restored.mode, 0);
+    harness.set (ParamIDs::scenePreset, (float) kQuietScene);
+    play (3.0, 0.1f);
+    EXPECT_EQ (trims().matchTrim (kQuietScene)->load(), 0.0f); // the old capture never finishes
+}
+
 TEST_F (LevelMatchTest, EveryOperationTellsTheScenePanelToRefresh)
 {
     struct Counter : juce::ChangeListener

@@ -1,15 +1,71 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
 thread_local std::size_t threadAllocations = 0;
+} // namespace
 
-void* countedAllocation (std::size_t size, std::size_t alignment = 0)
+// The C allocation functions are counted too: Eigen and C code allocate with malloc, not with
+// operator new. They forward to glibc's own allocator.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
 {
     ++threadAllocations;
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* memory, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_realloc (memory, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    ++threadAllocations;
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
+{
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    ++threadAllocations;
+    void* result = __libc_memalign (alignment, size);
+    if (result == nullptr)
+        return ENOMEM;
+    *memory = result;
+    return 0;
+}
+}
+
+namespace
+{
+// operator new allocates through malloc or posix_memalign above, which do the counting.
+void* countedAllocation (std::size_t size, std::size_t alignment = 0)
+{
     if (size == 0)
         size = 1;
     void* memory = nullptr;

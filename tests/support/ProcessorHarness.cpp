@@ -30,6 +30,7 @@ void ProcessorHarness::disableDefaultEffects()
 {
     set (ParamIDs::tremOn, 0.0f);
     set (ParamIDs::reverbOn, 0.0f);
+    owned->getRigState().settings.postNamExpanderEnabled.store (0);
 }
 
 void ProcessorHarness::processBlock (juce::AudioBuffer<float>& audio)

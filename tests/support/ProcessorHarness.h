@@ -35,7 +35,7 @@ public:
     double sampleRate() const noexcept { return rate; }
     int blockSize() const noexcept { return block; }
 
-    /** Turns off the units that are on by default and colour the sound (tremolo, reverb). */
+    /** Turns off what is on by default and colours the sound: tremolo, reverb, the expander. */
     void disableDefaultEffects();
 
 private:

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "ChainCommand.h"
+#include "IrCommand.h"
+#include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
 #include "TunerCommand.h"
@@ -23,6 +25,8 @@ struct Command
 // Subcommands; anything else runs the whole rig.
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
+    { "ir", runIrCommand, irCommandHelp },
+    { "model", runModelCommand, modelCommandHelp },
     { "tuner", runTunerCommand, tunerCommandHelp },
 };
 

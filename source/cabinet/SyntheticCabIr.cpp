@@ -1,0 +1,109 @@
+#include "cabinet/SyntheticCabIr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cabinet/IRProcessor.h"
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kSyntheticSampleRate = 48000.0;
+constexpr int kSyntheticLength = 2048;
+constexpr double kSyntheticPeak = 0.5360959;
+constexpr double kPi = 3.14159265358979323846;
+
+/** One cookbook biquad, normalised by a0, run in direct form I. */
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    double process (double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2)
+{
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+
+double alphaFor (double frequency, double q, double& cosW)
+{
+    const double w = 2.0 * kPi * frequency / kSyntheticSampleRate;
+    cosW = std::cos (w);
+    return std::sin (w) / (2.0 * q);
+}
+
+Biquad highPass (double frequency, double q)
+{
+    double c;
+    const double alpha = alphaFor (frequency, q, c);
+    return normalised ((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+}
+
+Biquad lowPass (double frequency, double q)
+{
+    double c;
+    const double alpha = alphaFor (frequency, q, c);
+    return normalised ((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+}
+
+/** `a` is the amplitude factor 10^(gain dB / 40). */
+Biquad peaking (double frequency, double q, double a)
+{
+    double c;
+    const double alpha = alphaFor (frequency, q, c);
+    return normalised (1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a);
+}
+} // namespace
+
+std::vector<float> computeSyntheticCabResponse()
+{
+    Biquad filters[] = {
+        highPass (70.0, 1.4142),
+        peaking (150.0, 0.8, 1.1547819846894583),  // +2.5 dB
+        peaking (600.0, 1.2, 0.9172759353897796),  // -1.5 dB
+        peaking (3500.0, 1.5, 1.0901844923851276), // +1.5 dB
+        lowPass (6000.0, 1.4142),
+    };
+
+    std::vector<float> response ((size_t) kSyntheticLength);
+    for (int i = 0; i < kSyntheticLength; ++i)
+    {
+        double value = i == 0 ? 1.0 : 0.0;
+        for (auto& filter : filters)
+            value = filter.process (value);
+        const double window = (1.0 + std::cos (kPi * i / (kSyntheticLength - 1))) / 2.0;
+        response[(size_t) i] = (float) (value * window);
+    }
+
+    float peak = 0.0f;
+    for (const auto sample : response)
+        peak = std::max (peak, std::abs (sample));
+    if (peak > 0.0f)
+    {
+        const double scale = kSyntheticPeak / peak;
+        for (auto& sample : response)
+            sample = (float) (sample * scale);
+    }
+    return response;
+}
+
+std::shared_ptr<IRProcessor> makeSyntheticCabIr (int blockSize, double sampleRate)
+{
+    auto processor = std::make_shared<IRProcessor>();
+    if (! processor->loadSamples (computeSyntheticCabResponse(), (int) kSyntheticSampleRate))
+        return {};
+    processor->prepare (blockSize, sampleRate);
+    return processor;
+}
+} // namespace rigforge

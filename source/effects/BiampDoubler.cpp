@@ -1,0 +1,188 @@
+#include "effects/BiampDoubler.h"
+
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kAttackSeconds = 0.002;
+constexpr double kReleaseSeconds = 0.18;
+constexpr double kMinimumBaseThreshold = 512.0;
+constexpr double kMinimumThreshold = 256.0;
+/** Re-drawn thresholds vary by up to ±28 % around the base. */
+constexpr double kThresholdJitter = 0.28;
+/** Q of the copies' band-limiting filters (Butterworth). */
+constexpr double kFilterQ = 1.0 / 1.4142;
+/** A tap never reads closer than this to the newest sample, or further than this from the
+    oldest: the interpolator needs two samples either side, and a crossfade's old read position
+    keeps drifting for a few samples after the jump. */
+constexpr double kReadGuardSamples = 8.0;
+
+double wrapToRing (double position) noexcept
+{
+    return position - BiampDoubler::kRingSize * std::floor (position / BiampDoubler::kRingSize);
+}
+
+/** Four-point Catmull-Rom interpolation between y0 and y1. */
+float catmullRom (float ym1, float y0, float y1, float y2, float t) noexcept
+{
+    const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+    const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+    const float c1 = 0.5f * (y1 - ym1);
+    return ((c3 * t + c2) * t + c1) * t + y0;
+}
+
+float smoothstep (float s) noexcept { return s * s * (3.0f - 2.0f * s); }
+} // namespace
+
+const std::array<BiampDoubler::TapSetting, 2>& BiampDoubler::tapSettings() noexcept
+{
+    // Tap A plays 6 cents flat, tap B 7 cents sharp; each threshold is a few seconds of drift.
+    static const std::array<TapSetting, 2> settings { {
+        { 0.016, 0.9965402628278678, 0.18, 0.0022, 0.0034597371721322157, 4.8, 1.1688725900650025,
+          0.994076669216156, 0xcd32eb2bu, 170.0, 6200.0 },
+        { 0.023, 1.004051543955916, 0.13, 0.0028, 0.004051543955915893, 4.2, 0.9748143100738526,
+          0.5594263672828674, 0x747c8e43u, 150.0, 5400.0 },
+    } };
+    return settings;
+}
+
+void BiampDoubler::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    attack = std::exp (-kTwoPi / (kAttackSeconds * sampleRate));
+    release = std::exp (-kTwoPi / (kReleaseSeconds * sampleRate));
+    writeIndex = 0;
+    for (size_t i = 0; i < taps.size(); ++i)
+        prepareTap (taps[i], tapSettings()[i]);
+    clearHistory();
+    wasOn = true;
+}
+
+void BiampDoubler::prepareTap (Tap& tap, const TapSetting& setting)
+{
+    const double startDelay = setting.startDelaySeconds * sampleRate;
+    tap.rateRatio = setting.rateRatio;
+    tap.lfoIncrement = setting.lfoRateHz / sampleRate;
+    tap.lfoDepth = setting.lfoDepthSeconds * sampleRate;
+    tap.lfoPhase = setting.initialPhase;
+    tap.position = wrapToRing (-startDelay);
+    tap.previousPosition = tap.position;
+    tap.drift = 0.0;
+    tap.baseThreshold = std::max (kMinimumBaseThreshold, setting.driftPerSample * sampleRate * setting.baseThresholdSeconds);
+
+    // A tap running fast closes in on the newest sample as it drifts; one running slow moves
+    // towards the oldest. Its threshold never lets it reach either end of the ring.
+    const double room = setting.rateRatio > 1.0 ? startDelay : kRingSize - startDelay;
+    tap.maxThreshold = std::max (1.0, room - tap.lfoDepth - kReadGuardSamples);
+    tap.threshold = std::min (tap.maxThreshold, std::max (kMinimumThreshold, tap.baseThreshold * setting.initialThresholdFactor));
+
+    tap.crossfadeRemaining = 0;
+    tap.splices = 0;
+    tap.randomState = setting.seed;
+
+    const double q = kFilterQ;
+    const double highW = CookbookBiquad::omega (setting.highPassHz, sampleRate);
+    const double lowW = CookbookBiquad::omega (setting.lowPassHz, sampleRate);
+    tap.highPass.setCoefficients (CookbookBiquad::highPass (highW, std::sin (highW) / (2.0 * q)));
+    tap.lowPass.setCoefficients (CookbookBiquad::lowPass (lowW, std::sin (lowW) / (2.0 * q)));
+}
+
+void BiampDoubler::clearHistory() noexcept
+{
+    std::fill (ring.begin(), ring.end(), 0.0f);
+    envelope = 0.0;
+    for (auto& tap : taps)
+    {
+        tap.highPass.reset();
+        tap.lowPass.reset();
+    }
+}
+
+void BiampDoubler::process (float* left, float* right, int numSamples, bool switchedOn) noexcept
+{
+    if (! switchedOn)
+    {
+        wasOn = false;
+        return;
+    }
+    if (! wasOn)
+    {
+        clearHistory();
+        wasOn = true;
+    }
+
+    auto& a = taps[tapA];
+    auto& b = taps[tapB];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = left[i];
+        ring[(size_t) writeIndex] = x;
+        writeIndex = (writeIndex + 1) & kRingMask;
+
+        const double level = std::abs ((double) x);
+        envelope = level + (envelope - level) * (envelope < level ? attack : release);
+
+        const float copyA = a.lowPass.processSample (a.highPass.processSample (readTap (a)));
+        const float copyB = b.lowPass.processSample (b.highPass.processSample (readTap (b)));
+
+        const double gain = (1.0 - kLoudInputDuck * std::min (envelope, 1.0)) * kWetGain;
+        left[i] += (float) ((kOwnCopyShare * copyA + kOtherCopyShare * copyB) * gain);
+        right[i] += (float) ((kOwnCopyShare * copyB + kOtherCopyShare * copyA) * gain);
+    }
+}
+
+void BiampDoubler::splice (Tap& tap) noexcept
+{
+    tap.previousPosition = tap.position;
+    tap.position = wrapToRing (tap.position - tap.drift);
+    tap.drift = 0.0;
+    tap.crossfadeRemaining = kSpliceCrossfadeSamples;
+    ++tap.splices;
+
+    tap.randomState = tap.randomState * 1664525u + 1013904223u;
+    const double u = (double) (tap.randomState >> 8) * (1.0 / 16777216.0);
+    const double drawn = (1.0 + (2.0 * u - 1.0) * kThresholdJitter) * tap.baseThreshold;
+    tap.threshold = std::min (tap.maxThreshold, std::max (kMinimumThreshold, drawn));
+}
+
+float BiampDoubler::readTap (Tap& tap) noexcept
+{
+    if (tap.crossfadeRemaining == 0 && std::abs (tap.drift) > tap.threshold)
+        splice (tap);
+
+    const double modulation = std::sin (kTwoPi * tap.lfoPhase) * tap.lfoDepth;
+    float value = interpolateAt (wrapToRing (tap.position + modulation));
+
+    if (tap.crossfadeRemaining > 0)
+    {
+        const float before = interpolateAt (wrapToRing (tap.previousPosition + modulation));
+        const float s = smoothstep ((float) (kSpliceCrossfadeSamples - tap.crossfadeRemaining) / (float) kSpliceCrossfadeSamples);
+        value = s * value + (1.0f - s) * before;
+        tap.previousPosition = wrapToRing (tap.previousPosition + tap.rateRatio);
+        --tap.crossfadeRemaining;
+    }
+
+    tap.position = wrapToRing (tap.position + tap.rateRatio);
+    tap.lfoPhase += tap.lfoIncrement;
+    if (tap.lfoPhase >= 1.0)
+        tap.lfoPhase -= 1.0;
+    tap.drift += tap.rateRatio - 1.0;
+    return value;
+}
+
+float BiampDoubler::interpolateAt (double position) const noexcept
+{
+    const int i = (int) position;
+    const float t = (float) (position - std::floor (position));
+    return catmullRom (ring[(size_t) ((i - 1) & kRingMask)], ring[(size_t) (i & kRingMask)],
+                       ring[(size_t) ((i + 1) & kRingMask)], ring[(size_t) ((i + 2) & kRingMask)], t);
+}
+
+double BiampDoubler::tapDelaySamples (TapId tap) const noexcept
+{
+    return wrapToRing ((double) writeIndex - taps[(size_t) tap].position);
+}
+} // namespace rigforge

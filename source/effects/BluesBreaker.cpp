@@ -1,0 +1,79 @@
+#include "effects/BluesBreaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHighPassHz = 20.0;
+constexpr double kToneLowestHz = 700.0;
+constexpr float kMaximumExtraGain = 49.0f; // gain 1 to 50
+constexpr float kNegativeClipDrive = 1.5f;
+constexpr float kKnobTolerance = 1.0e-6f;
+
+float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
+
+float onePolePole (double hz, double sampleRate) { return (float) std::exp (-kTwoPi * hz / sampleRate); }
+} // namespace
+
+float BluesBreaker::clip (float z) noexcept
+{
+    return z >= 0.0f ? std::tanh (z) : std::tanh (kNegativeClipDrive * z) / kNegativeClipDrive;
+}
+
+double BluesBreaker::toneCornerHz (float tone) noexcept
+{
+    return kToneLowestHz * std::pow (10.0, (double) knob (tone));
+}
+
+void BluesBreaker::prepare (double hostSampleRate, int capacity)
+{
+    rate = DriveOversampler::kFactor * hostSampleRate;
+    highPassPole = onePolePole (kHighPassHz, rate);
+    toneLowPassPole = onePolePole (toneCornerHz (poleTone), rate);
+    oversampler.prepare (capacity);
+    reset();
+}
+
+void BluesBreaker::reset() noexcept
+{
+    previousInput = highPassed = lowPassed = 0.0f;
+    oversampler.reset();
+}
+
+void BluesBreaker::followTone (float tone) noexcept
+{
+    if (std::abs (tone - poleTone) > kKnobTolerance)
+    {
+        poleTone = tone;
+        toneLowPassPole = onePolePole (toneCornerHz (tone), rate);
+    }
+}
+
+void BluesBreaker::process (float* samples, int numSamples, const Settings& settings) noexcept
+{
+    oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
+        processOversampled (upsampled, length, settings);
+    });
+}
+
+void BluesBreaker::processOversampled (float* samples, int numSamples, const Settings& settings) noexcept
+{
+    followTone (knob (settings.tone));
+    const float gain = kMaximumExtraGain * knob (settings.gain) + 1.0f;
+    const float volume = knob (settings.volume);
+    const float p = toneLowPassPole;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        highPassed = x - previousInput + highPassPole * highPassed;
+        previousInput = x;
+        lowPassed = (1.0f - p) * clip (highPassed * gain) + p * lowPassed;
+        samples[i] = volume * lowPassed;
+    }
+}
+} // namespace rigforge

@@ -1,0 +1,102 @@
+#include "effects/Compressor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kEnvelopeAttackSeconds = 0.0045;
+constexpr double kGainAttackSeconds = 0.0025;
+constexpr double kGainReleaseSeconds = 0.055;
+constexpr float kFilteredDetectorShare = 0.75f;
+constexpr float kMinimumDetectorLevel = 1.0e-6f;
+constexpr float kBelowThresholdMakeUpShare = 0.35f;
+constexpr float kSaturationDrive = 1.08f;
+constexpr float kSilenceFloorDb = -100.0f;
+constexpr float kLevelRangeDb = 14.0f;
+constexpr float kMinimumWetShare = 0.35f;
+
+float decayFactor (double seconds, double sampleRate) { return (float) std::exp (-1.0 / (seconds * sampleRate)); }
+
+float decibelsToGain (float dB) { return dB <= kSilenceFloorDb ? 0.0f : std::pow (10.0f, dB / 20.0f); }
+
+/** The envelope release lengthens with sustain: 90 ms at 0, 220 ms at 1. */
+double envelopeReleaseSeconds (float sustain) { return (130.0 * sustain + 90.0) * 0.001; }
+} // namespace
+
+Compressor::Curve Compressor::Curve::forSustain (float sustain) noexcept
+{
+    const float s = std::clamp (sustain, 0.0f, 1.0f);
+    return { -18.0f * s - 13.5f, 3.0f * s + 1.8f, 5.5f * s + 0.5f };
+}
+
+void Compressor::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    sideChain.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kSideChainHighPassHz);
+    envelopeAttack = decayFactor (kEnvelopeAttackSeconds, sampleRate);
+    gainAttack = decayFactor (kGainAttackSeconds, sampleRate);
+    gainRelease = decayFactor (kGainReleaseSeconds, sampleRate);
+    reset();
+}
+
+void Compressor::reset() noexcept
+{
+    sideChain.reset();
+    envelope = 0.0f;
+    smoothedGain = 1.0f;
+}
+
+float Compressor::staticGainDb (const Curve& curve, float levelDb) noexcept
+{
+    if (levelDb > curve.thresholdDb)
+        return (levelDb - curve.thresholdDb) * (1.0f / curve.ratio - 1.0f) + curve.makeUpDb;
+    return kBelowThresholdMakeUpShare * curve.makeUpDb;
+}
+
+void Compressor::compress (float* samples, int numSamples, float sustain) noexcept
+{
+    const auto curve = Curve::forSustain (sustain);
+    const float envelopeRelease = decayFactor (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        const float h = sideChain.processSample (x);
+        const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x));
+
+        const float c = envelope < d ? envelopeAttack : envelopeRelease;
+        envelope = c * envelope + (1.0f - c) * d;
+        const float levelDb = envelope > 0.0f ? 20.0f * std::log10 (envelope) : -120.0f;
+
+        const float target = decibelsToGain (staticGainDb (curve, levelDb));
+        const float g = target < smoothedGain ? gainAttack : gainRelease;
+        smoothedGain = g * smoothedGain + (1.0f - g) * target;
+
+        samples[i] = std::tanh (kSaturationDrive * smoothedGain * x) / kSaturationDrive;
+    }
+}
+
+float Compressor::wetShare (float blend) noexcept
+{
+    return (1.0f - kMinimumWetShare) * std::clamp (blend, 0.0f, 1.0f) + kMinimumWetShare;
+}
+
+float Compressor::levelGain (float level) noexcept
+{
+    return std::pow (10.0f, ((std::clamp (level, 0.0f, 1.0f) - 0.5f) * kLevelRangeDb) / 20.0f);
+}
+
+void Compressor::mix (float* dry, const float* wet, const float* fade, int numSamples, float blend, float level) noexcept
+{
+    const float w = wetShare (blend);
+    const float v = levelGain (level);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float f = fade[i];
+        dry[i] = ((1.0f - w) * f * v + (1.0f - f)) * dry[i] + f * w * v * wet[i];
+    }
+}
+} // namespace rigforge

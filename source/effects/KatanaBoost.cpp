@@ -1,0 +1,87 @@
+#include "effects/KatanaBoost.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHighPassTimeConstant = 0.005305165; // a 30 Hz one-pole high-pass
+constexpr double kLowPassHz = 10000.0;
+constexpr double kPresenceHz = 2000.0;
+constexpr double kPresenceQ = 1.5;
+constexpr float kKnobTolerance = 1.0e-6f;
+
+float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
+} // namespace
+
+DriveBiquad::Coefficients KatanaBoost::presenceCoefficients (float boost, double sampleRate) noexcept
+{
+    const double gainDb = 1.8 * knob (boost) + 0.8;
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double w = kTwoPi * kPresenceHz / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * kPresenceQ);
+    const double a0 = 1.0 + alpha / a;
+    return { (float) ((1.0 + alpha * a) / a0), (float) (-2.0 * std::cos (w) / a0), (float) ((1.0 - alpha * a) / a0),
+             (float) (-2.0 * std::cos (w) / a0), (float) ((1.0 - alpha / a) / a0) };
+}
+
+float KatanaBoost::driveGain (float boost) noexcept
+{
+    const float b = knob (boost);
+    return std::pow (10.0f, 8.0f * b / 20.0f) * (1.8f * b + 1.0f);
+}
+
+void KatanaBoost::prepare (double hostSampleRate, int capacity)
+{
+    rate = DriveOversampler::kFactor * hostSampleRate;
+    highPassFactor = (float) (kHighPassTimeConstant / (1.0 / rate + kHighPassTimeConstant));
+    lowPassPole = (float) std::exp (-kTwoPi * kLowPassHz / rate);
+    presenceFilter.setCoefficients (presenceCoefficients (presenceBoost, rate));
+    oversampler.prepare (capacity);
+    reset();
+}
+
+void KatanaBoost::reset() noexcept
+{
+    previousInput = highPassed = lowPassed = 0.0f;
+    presenceFilter.reset();
+    oversampler.reset();
+}
+
+void KatanaBoost::followBoost (float boost) noexcept
+{
+    if (std::abs (boost - presenceBoost) > kKnobTolerance)
+    {
+        presenceBoost = boost;
+        presenceFilter.setCoefficients (presenceCoefficients (boost, rate));
+    }
+}
+
+void KatanaBoost::process (float* samples, int numSamples, const Settings& settings) noexcept
+{
+    oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
+        processOversampled (upsampled, length, settings);
+    });
+}
+
+void KatanaBoost::processOversampled (float* samples, int numSamples, const Settings& settings) noexcept
+{
+    const float boost = knob (settings.boost);
+    const float volume = knob (settings.volume);
+    followBoost (boost);
+    const float drive = driveGain (boost);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        highPassed = (highPassed + x - previousInput) * highPassFactor;
+        previousInput = x;
+        const float shaped = presenceFilter.processSample (std::tanh (highPassed * drive));
+        lowPassed = (1.0f - lowPassPole) * shaped + lowPassPole * lowPassed;
+        samples[i] = volume * lowPassed;
+    }
+}
+} // namespace rigforge

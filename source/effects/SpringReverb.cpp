@@ -1,0 +1,151 @@
+#include "effects/SpringReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kReferenceRate = 48000.0;
+constexpr double kInputHighPassHz = 180.0;
+constexpr float kInputLevel = 0.75f;
+constexpr std::array<int, 3> kInputDiffuserLengths48k { 113, 173, 241 };
+constexpr std::array<float, 3> kInputDiffuserFeedback { 0.66f, 0.62f, 0.58f };
+constexpr int kOutputLeftLength48k = 67;
+constexpr int kOutputRightLength48k = 89;
+constexpr float kOutputDiffuserFeedback = 0.53f;
+constexpr int kLineALength48k = 1901, kLineBLength48k = 2411;
+constexpr double kLineACentre48k = 1837.0, kLineBCentre48k = 2281.0;
+constexpr int kMinimumLineLength = 64;
+constexpr double kLfoAHz = 0.28, kLfoBHz = 0.41;
+/** Each line's output leaks this much into the other side's output diffuser. */
+constexpr float kOutputCrossShare = 0.25f;
+/** Keeps the saturated feedback loop just below unity. */
+constexpr float kLineCeiling = 0.98f;
+constexpr float kWetLevel = 0.32f;
+
+int scaledLength (double factor, int samplesAt48k) noexcept
+{
+    return std::max (1, (int) std::lround (factor * samplesAt48k));
+}
+
+float onePole (float input, float pole, float& memory) noexcept
+{
+    memory = (1.0f - pole) * input + pole * memory;
+    return memory;
+}
+} // namespace
+
+SpringReverb::Settings SpringReverb::settingsFor (double decay, double toneKnob) noexcept
+{
+    const double d = std::clamp (decay, 0.0, 1.0);
+    const double t = std::clamp (toneKnob, 0.0, 1.0);
+    Settings s;
+    s.selfFeedback = 0.19 * d + 0.56;
+    s.crossFeedback = 0.03 * d + 0.05;
+    s.depthA = 0.25 * d + 0.25;
+    s.depthB = 0.3 * d + 0.32;
+    s.drive = 0.08 * t + 0.92;
+    s.lineCutoffHz = std::clamp (2500.0 * t + 900.0 - 350.0 * d, 650.0, 3200.0);
+    s.outputCutoffHz = std::clamp (3000.0 * t + 900.0 - 250.0 * d, 700.0, 3600.0);
+    s.tone = t;
+    return s;
+}
+
+void SpringReverb::ModulatedLine::prepare (int length, double centreDelay, double lfoRateHz, int sampleRate)
+{
+    buffer.assign ((size_t) length, 0.0f);
+    write = 0;
+    centre = centreDelay;
+    phase = 0.0;
+    phaseIncrement = kTwoPi * lfoRateHz / sampleRate;
+    lowPass = 0.0f;
+}
+
+float SpringReverb::ModulatedLine::read (double delay) const noexcept
+{
+    const int length = (int) buffer.size();
+    delay = std::clamp (delay, 1.0, (double) length - 3.0);
+    const int whole = (int) delay;
+    const auto fraction = (float) (delay - whole);
+    int newer = write - whole;
+    if (newer < 0)
+        newer += length;
+    const int older = newer == 0 ? length - 1 : newer - 1;
+    return buffer[(size_t) newer] + (buffer[(size_t) older] - buffer[(size_t) newer]) * fraction;
+}
+
+void SpringReverb::ModulatedLine::push (float value) noexcept
+{
+    buffer[(size_t) write] = value;
+    if (++write == (int) buffer.size())
+        write = 0;
+}
+
+double SpringReverb::ModulatedLine::nextModulation() noexcept
+{
+    const double s = std::sin (phase);
+    phase += phaseIncrement;
+    if (phase > kTwoPi)
+        phase -= kTwoPi;
+    return s;
+}
+
+void SpringReverb::prepare (int sampleRate)
+{
+    rate = std::max (1, sampleRate);
+    const double factor = rate / kReferenceRate;
+    highPassPole = std::exp (-kTwoPi * kInputHighPassHz / rate);
+    highPassed = previousMid = 0.0f;
+
+    for (size_t i = 0; i < inputDiffusers.size(); ++i)
+        inputDiffusers[i].setLength (scaledLength (factor, kInputDiffuserLengths48k[i]));
+    outputLeft.setLength (scaledLength (factor, kOutputLeftLength48k));
+    outputRight.setLength (scaledLength (factor, kOutputRightLength48k));
+
+    lineA.prepare (std::max (kMinimumLineLength, scaledLength (factor, kLineALength48k)), kLineACentre48k * factor, kLfoAHz, rate);
+    lineB.prepare (std::max (kMinimumLineLength, scaledLength (factor, kLineBLength48k)), kLineBCentre48k * factor, kLfoBHz, rate);
+    smoothLeft = smoothRight = 0.0f;
+}
+
+void SpringReverb::process (const float* left, const float* right, float* wetLeft, float* wetRight, int numSamples,
+                            const Settings& s) noexcept
+{
+    const auto hpPole = (float) highPassPole;
+    const auto linePole = (float) std::exp (-kTwoPi * s.lineCutoffHz / rate);
+    const auto outputPole = (float) std::exp (-kTwoPi * s.outputCutoffHz / rate);
+    const auto self = (float) s.selfFeedback;
+    const auto cross = (float) s.crossFeedback;
+    const auto drive = (float) s.drive;
+    const auto tone = (float) s.tone;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f;
+        highPassed = (highPassed + mid - previousMid) * hpPole;
+        previousMid = mid;
+
+        float y = kInputLevel * highPassed;
+        for (size_t d = 0; d < inputDiffusers.size(); ++d)
+            y = inputDiffusers[d].process (y, kInputDiffuserFeedback[d]);
+
+        const double modA = lineA.nextModulation();
+        const double modB = lineB.nextModulation();
+        const float lowA = onePole (lineA.read (lineA.centre + modA * s.depthA), linePole, lineA.lowPass);
+        const float lowB = onePole (lineB.read (lineB.centre + modB * s.depthB), linePole, lineB.lowPass);
+
+        lineA.push (kLineCeiling * std::tanh (drive * (y + self * lowA + cross * lowB)));
+        lineB.push (kLineCeiling * std::tanh (drive * (y + self * lowB + cross * lowA)));
+
+        const float diffusedLeft = outputLeft.process (lowA + kOutputCrossShare * lowB, kOutputDiffuserFeedback);
+        const float diffusedRight = outputRight.process (lowB + kOutputCrossShare * lowA, kOutputDiffuserFeedback);
+
+        const float smoothedLeft = onePole (diffusedLeft, outputPole, smoothLeft);
+        const float smoothedRight = onePole (diffusedRight, outputPole, smoothRight);
+        wetLeft[i] = (smoothedLeft + tone * (diffusedLeft - smoothedLeft)) * kWetLevel;
+        wetRight[i] = (smoothedRight + tone * (diffusedRight - smoothedRight)) * kWetLevel;
+    }
+}
+} // namespace rigforge

@@ -1,0 +1,55 @@
+#pragma once
+
+// The "Spring" reverb network: a high-passed mono feed diffused by three allpasses into two
+// modulated, saturating delay lines that feed each other, then one output allpass per side.
+
+#include <array>
+#include <vector>
+
+#include "effects/ReverbAllpass.h"
+
+namespace rigforge
+{
+class SpringReverb
+{
+public:
+    /** The values a block's knobs give. */
+    struct Settings
+    {
+        double selfFeedback = 0.0, crossFeedback = 0.0, depthA = 0.0, depthB = 0.0, drive = 1.0;
+        double lineCutoffHz = 0.0, outputCutoffHz = 0.0, tone = 0.0;
+    };
+
+    static Settings settingsFor (double decay, double tone) noexcept;
+
+    /** Sizes and clears every line for the integer sample rate. */
+    void prepare (int sampleRate);
+
+    void process (const float* left, const float* right, float* wetLeft, float* wetRight, int numSamples,
+                  const Settings& settings) noexcept;
+
+private:
+    struct ModulatedLine
+    {
+        std::vector<float> buffer = std::vector<float> (64, 0.0f);
+        int write = 0;
+        double centre = 1.0, phase = 0.0, phaseIncrement = 0.0;
+        float lowPass = 0.0f;
+
+        void prepare (int length, double centreDelay, double lfoRateHz, int sampleRate);
+        /** Linear read `delay` samples behind the write index (clamped to the line). */
+        float read (double delay) const noexcept;
+        void push (float value) noexcept;
+        /** sin of the LFO phase, then advances it. */
+        double nextModulation() noexcept;
+    };
+
+    int rate = 48000;
+    double highPassPole = 0.0;
+    float highPassed = 0.0f, previousMid = 0.0f;
+    std::array<ReverbAllpass, 3> inputDiffusers;
+    ReverbAllpass outputLeft, outputRight;
+    ModulatedLine lineA, lineB;
+    float smoothLeft = 0.0f, smoothRight = 0.0f;
+};
+} // namespace rigforge

@@ -1,0 +1,70 @@
+#include "effects/VidovTremolo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kMinimumRateHz = 0.5;
+constexpr double kRateSpanHz = 11.5;
+/** Once the depth has glided below this with the switch off, the tremolo stops. */
+constexpr double kResidualDepth = 1.0e-5;
+/** "Harmonic" only dips while the sine is above -0.3, so its gain never falls below 0.35. */
+constexpr double kHarmonicOffset = 0.3;
+} // namespace
+
+double VidovTremolo::lfoRateHz (float rate) noexcept
+{
+    return kRateSpanHz * std::clamp ((double) rate, 0.0, 1.0) + kMinimumRateHz;
+}
+
+void VidovTremolo::prepare (double newSampleRate)
+{
+    sampleRate = std::max (1, (int) newSampleRate);
+    depthCoefficient = 1.0 - std::exp (-1.0 / (kDepthGlideSeconds * sampleRate));
+    depthSmoothed = 0.0;
+    phase = 0.0;
+}
+
+double VidovTremolo::shapeValue (Shape shape, double sine, double cyclePosition, double intensity) noexcept
+{
+    switch (shape)
+    {
+        case photocell: return 1.0 - 0.5 * intensity * (sine + 1.0);
+        case harmonic: return 1.0 - 0.5 * intensity * std::max (sine + kHarmonicOffset, 0.0);
+        case tube:
+        default: return 1.0 - 2.0 * intensity * std::abs (cyclePosition - 0.5);
+    }
+}
+
+void VidovTremolo::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
+{
+    const double intensity = std::clamp ((double) settings.intensity, 0.0, 1.0);
+    const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
+    const double target = settings.on ? 1.0 : 0.0;
+
+    if (depthSmoothed <= kResidualDepth && ! settings.on)
+    {
+        phase = 0.0;
+        return;
+    }
+
+    const double increment = kTwoPi * lfoRateHz (settings.rate) / sampleRate;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        depthSmoothed += (target - depthSmoothed) * depthCoefficient;
+        const double sine = std::sin (phase);
+        phase += increment;
+        if (phase > kTwoPi)
+            phase -= kTwoPi;
+        // "Tube" is a triangle read from the advanced phase.
+        const double v = shapeValue (shape, sine, phase / kTwoPi, intensity);
+        const auto gain = (float) (depthSmoothed * (std::max (v, 0.0) - 1.0) + 1.0);
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+}
+} // namespace rigforge

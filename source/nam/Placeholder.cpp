@@ -1,1 +1,0 @@
-// The model engine's sources live in this folder.

@@ -1,0 +1,70 @@
+#include "nam/lstm/LSTMCell.h"
+
+#include <cmath>
+
+#include "nam/activations/FastTanh.h"
+
+namespace nam::lstm
+{
+namespace
+{
+// Gate order inside ifgo: input, forget, cell candidate, output.
+constexpr int kGateCount = 4;
+
+float exactSigmoid (float x) noexcept { return 1.0f / (1.0f + std::exp (-x)); }
+float exactTanh (float x) noexcept { return std::tanh (x); }
+} // namespace
+
+LSTMCell::LSTMCell (int inputs, int hidden)
+    : inputSize (inputs),
+      hiddenSize (hidden),
+      weight (Eigen::MatrixXf::Zero (kGateCount * hidden, inputs + hidden)),
+      bias (Eigen::VectorXf::Zero (kGateCount * hidden)),
+      xh (Eigen::VectorXf::Zero (inputs + hidden)),
+      ifgo (Eigen::VectorXf::Zero (kGateCount * hidden)),
+      c (Eigen::VectorXf::Zero (hidden))
+{
+}
+
+long long LSTMCell::weightCount (int inputs, int hidden)
+{
+    const long long gates = (long long) kGateCount * hidden;
+    return gates * (inputs + hidden) + gates + 2LL * hidden;
+}
+
+void LSTMCell::setWeights (WeightReader& weights)
+{
+    weights.require ((size_t) weightCount (inputSize, hiddenSize));
+    for (Eigen::Index row = 0; row < weight.rows(); ++row)
+        for (Eigen::Index column = 0; column < weight.cols(); ++column)
+            weight (row, column) = weights.next();
+    for (Eigen::Index i = 0; i < bias.size(); ++i)
+        bias (i) = weights.next();
+    for (int j = 0; j < hiddenSize; ++j)
+        xh (inputSize + j) = weights.next();
+    for (int j = 0; j < hiddenSize; ++j)
+        c (j) = weights.next();
+}
+
+template <typename Tanh, typename Sigmoid>
+void LSTMCell::updateStates (Tanh tanh, Sigmoid sigmoid)
+{
+    const int h = hiddenSize;
+    for (int j = 0; j < h; ++j)
+        c (j) = sigmoid (ifgo (h + j)) * c (j) + tanh (ifgo (2 * h + j)) * sigmoid (ifgo (j));
+    // Every cell value is new before any hidden value changes.
+    for (int j = 0; j < h; ++j)
+        xh (inputSize + j) = tanh (c (j)) * sigmoid (ifgo (3 * h + j));
+}
+
+void LSTMCell::process (const Eigen::Ref<const Eigen::VectorXf>& x, bool fast)
+{
+    xh.head (inputSize) = x;
+    ifgo.noalias() = weight * xh;
+    ifgo += bias;
+    if (fast)
+        updateStates (activations::fastTanh, activations::fastSigmoid);
+    else
+        updateStates (exactTanh, exactSigmoid);
+}
+} // namespace nam::lstm

@@ -1,0 +1,118 @@
+// rigforge-render's "ir" command: the cabinet stage alone over a WAV file, and its errors.
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "cabinet/SyntheticCabIr.h"
+#include "cabinet/WavFixture.h"
+#include "support/Signals.h"
+
+namespace rigforge::test
+{
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+RunResult runRender (const juce::StringArray& arguments)
+{
+    juce::StringArray command { RIGFORGE_RENDER_PATH };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    RunResult result;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    result.output = process.readAllProcessOutput().toStdString();
+    process.waitForProcessToFinish (60000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+juce::File writeFloatWav (const TemporaryFolder& folder, const juce::String& name, const std::vector<float>& samples, std::uint32_t rate)
+{
+    return folder.write (name, WavBuilder().chunk ("fmt ", formatBody (3, 1, rate, 32)).chunk ("data", float32Body (samples)).bytes());
+}
+
+std::vector<float> readMonoWav (const juce::File& file, double& rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr || reader->numChannels != 1)
+        return {};
+    rate = reader->sampleRate;
+    juce::AudioBuffer<float> buffer (1, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, false);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+}
+
+double maximumErrorAgainstConvolution (const std::vector<float>& output, const std::vector<float>& input, const std::vector<float>& response)
+{
+    double error = 0.0;
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        double expected = 0.0;
+        for (size_t j = 0; j < response.size() && j <= i; ++j)
+            expected += (double) response[j] * input[i - j];
+        error = std::max (error, std::abs (output[i] - expected));
+    }
+    return error;
+}
+
+TEST (IrCommand, ConvolvesTheInputWithTheResponseFile)
+{
+    TemporaryFolder folder;
+    const auto response = whiteNoise (3000, 1u, 0.5f);
+    const auto input = whiteNoise (9000, 2u, 0.5f);
+    const auto responseFile = writeFloatWav (folder, "cab.wav", response, 44100);
+    const auto inputFile = writeFloatWav (folder, "di.wav", input, 44100);
+    const auto outputFile = folder.file ("out.wav");
+
+    const auto run = runRender ({ "ir", responseFile.getFullPathName(), "--in", inputFile.getFullPathName(), "--out",
+                                  outputFile.getFullPathName(), "--block", "100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    double rate = 0.0;
+    const auto output = readMonoWav (outputFile, rate);
+    EXPECT_EQ (rate, 44100.0);
+    ASSERT_EQ (output.size(), input.size());
+    EXPECT_LT (maximumErrorAgainstConvolution (output, input, response), 1e-4);
+}
+
+TEST (IrCommand, PlaysTheSyntheticCabinet)
+{
+    TemporaryFolder folder;
+    const auto input = whiteNoise (4000, 3u, 0.5f);
+    const auto inputFile = writeFloatWav (folder, "di.wav", input, 48000);
+    const auto outputFile = folder.file ("out.wav");
+
+    const auto run = runRender ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", outputFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    double rate = 0.0;
+    const auto output = readMonoWav (outputFile, rate);
+    ASSERT_EQ (output.size(), input.size());
+    EXPECT_LT (maximumErrorAgainstConvolution (output, input, computeSyntheticCabResponse()), 1e-4);
+}
+
+TEST (IrCommand, LoadAndUsageErrorsExitWithCodeTwo)
+{
+    TemporaryFolder folder;
+    const auto inputFile = writeFloatWav (folder, "di.wav", { 0.1f, 0.2f }, 48000);
+    const auto badResponse = folder.write ("bad.wav", Bytes { 'n', 'o', 'p', 'e' });
+    const auto out = folder.file ("out.wav").getFullPathName();
+
+    const auto bad = runRender ({ "ir", badResponse.getFullPathName(), "--in", inputFile.getFullPathName(), "--out", out });
+    EXPECT_EQ (bad.exitCode, 2);
+    EXPECT_NE (bad.output.find ("Invalid WAV file format for IR: " + badResponse.getFullPathName().toStdString()), std::string::npos)
+        << bad.output;
+    EXPECT_FALSE (folder.file ("out.wav").exists());
+
+    EXPECT_EQ (runRender ({ "ir", "--in", inputFile.getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRender ({ "ir", "--synthetic", "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRender ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", out, "--block", "0" }).exitCode, 2);
+}
+} // namespace
+} // namespace rigforge::test

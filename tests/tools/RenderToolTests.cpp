@@ -1,0 +1,157 @@
+// rigforge-render as players and scripts run it: the real binary over real WAV files.
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "support/Signals.h"
+
+namespace
+{
+using namespace rigforge::test;
+
+struct RunResult
+{
+    int exitCode;
+    std::string output;
+};
+
+RunResult runRender (const juce::StringArray& arguments)
+{
+    juce::StringArray command { RIGFORGE_RENDER_PATH };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start" };
+    const auto text = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { (int) process.getExitCode(), text.toStdString() };
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderHandle;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        folder = folderHandle.getFile();
+        folder.createDirectory();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeMonoWav (const std::string& name, const std::vector<float>& samples, double rate)
+    {
+        auto file = folder.getChildFile (name);
+        juce::WavAudioFormat wav;
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), rate, 1, 32, {}, 0));
+        const float* channels[] = { samples.data() };
+        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+        return file;
+    }
+
+    static juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        rate = reader->sampleRate;
+        return samples;
+    }
+};
+
+TEST_F (RenderTool, RaisesAQuietSineBySixDecibelsOnBothChannels)
+{
+    const double rate = 44100.0;
+    const auto in = writeMonoWav ("sine.wav", sine (440.0, rate, 44100, 0.05f), rate);
+    const auto plain = folder.getChildFile ("plain.wav");
+    const auto raised = folder.getChildFile ("o.wav");
+
+    auto result = runRender ({ "--in", in.getFullPathName(), "--out", plain.getFullPathName(), "--set", "vidov_trem_on=0",
+                               "--set", "vidov_reverb_on=0" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    result = runRender ({ "--in", in.getFullPathName(), "--out", raised.getFullPathName(), "--set", "input=6", "--set",
+                          "vidov_trem_on=0", "--set", "vidov_reverb_on=0" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    double plainRate = 0, raisedRate = 0;
+    const auto a = readWav (plain, plainRate);
+    const auto b = readWav (raised, raisedRate);
+    EXPECT_EQ (raisedRate, rate);
+    ASSERT_EQ (b.getNumChannels(), 2);
+    ASSERT_EQ (b.getNumSamples(), 44100);
+    const int settled = 22050; // well after the 20 ms input ramp
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const double gain = rmsOf (b.getReadPointer (channel, settled), 44100 - settled)
+                            / rmsOf (a.getReadPointer (channel, settled), 44100 - settled);
+        EXPECT_NEAR (toDb (gain), 6.0, 0.05) << "channel " << channel;
+    }
+}
+
+TEST_F (RenderTool, RejectsBadSettingsWithExitCodeTwo)
+{
+    const auto in = writeMonoWav ("sine.wav", sine (440.0, 48000.0, 4800, 0.05f), 48000.0);
+    const auto out = folder.getChildFile ("o.wav").getFullPathName();
+    const struct
+    {
+        const char* assignment;
+        const char* message;
+    } cases[] = {
+        { "volume=3", "unknown parameter \"volume\"" },
+        { "input=30", "out of range" },
+        { "input=loud", "not a number" },
+        { "deep=0.5", "out of range" },
+        { "cab_voice=4", "out of range" },
+        { "cab_voice=1.5", "out of range" },
+        { "input", "ID=VALUE" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runRender ({ "--in", in.getFullPathName(), "--out", out, "--set", c.assignment });
+        EXPECT_EQ (result.exitCode, 2) << c.assignment;
+        EXPECT_NE (result.output.find (c.message), std::string::npos) << c.assignment << ": " << result.output;
+    }
+}
+
+TEST_F (RenderTool, ReportsMissingAndUnreadableInputs)
+{
+    const auto garbage = folder.getChildFile ("garbage.wav");
+    garbage.replaceWithText ("this is not a wave file");
+    const auto out = folder.getChildFile ("o.wav").getFullPathName();
+    EXPECT_EQ (runRender ({ "--in", folder.getChildFile ("missing.wav").getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRender ({ "--in", garbage.getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRender ({ "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRender ({ "--bogus" }).exitCode, 2);
+    const auto help = runRender ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_NE (help.output.find ("--set"), std::string::npos);
+    EXPECT_NE (help.output.find ("vidov_reverb_mode"), std::string::npos);
+}
+
+TEST_F (RenderTool, ProcessesStereoFilesInAnyBlockSize)
+{
+    const double rate = 96000.0;
+    auto file = folder.getChildFile ("stereo.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), rate, 2, 24, {}, 0));
+        const auto left = sine (300.0, rate, 10007, 0.1f);
+        const auto right = sine (500.0, rate, 10007, 0.1f);
+        const float* channels[] = { left.data(), right.data() };
+        writer->writeFromFloatArrays (channels, 2, 10007);
+    }
+    const auto out = folder.getChildFile ("o.wav");
+    const auto result = runRender ({ "--in", file.getFullPathName(), "--out", out.getFullPathName(), "--block", "333" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    double outRate = 0;
+    const auto rendered = readWav (out, outRate);
+    EXPECT_EQ (outRate, rate);
+    EXPECT_EQ (rendered.getNumSamples(), 10007);
+    EXPECT_GT (rendered.getMagnitude (0, 5000, 5000), 0.01f);
+}
+} // namespace

@@ -1,0 +1,100 @@
+#include "IrCommand.h"
+
+#include "cabinet/IRProcessor.h"
+#include "cabinet/SyntheticCabIr.h"
+
+namespace rigforge::render
+{
+namespace
+{
+constexpr int kDefaultBlockSize = 128;
+constexpr int kMaximumBlockSize = 65536;
+/** Load errors end the command with this code after the reader's own message. */
+constexpr int kLoadErrorExitCode = 2;
+
+struct IrOptions
+{
+    juce::String responsePath;
+    bool synthetic = false;
+    juce::File input, output;
+    int blockSize = kDefaultBlockSize;
+};
+
+IrOptions parseIrOptions (Arguments& args)
+{
+    IrOptions options;
+    while (! args.empty())
+    {
+        const auto option = args.next();
+        if (option == "--in")
+            options.input = fileArgument (args.valueFor (option));
+        else if (option == "--out")
+            options.output = fileArgument (args.valueFor (option));
+        else if (option == "--block")
+            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
+        else if (option == "--synthetic")
+            options.synthetic = true;
+        else if (option.startsWith ("--") || options.responsePath.isNotEmpty())
+            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+        else
+            options.responsePath = fileArgument (option).getFullPathName();
+    }
+    if (options.synthetic == options.responsePath.isNotEmpty())
+        throw ToolError ("ir needs either an impulse-response file or --synthetic (see --help)");
+    if (options.input == juce::File() || options.output == juce::File())
+        throw ToolError ("--in and --out are required (see --help)");
+    return options;
+}
+
+/** The input's channels averaged into one, as the rig's input does. */
+std::vector<float> monoMix (const juce::AudioBuffer<float>& samples)
+{
+    const int channels = samples.getNumChannels();
+    std::vector<float> mono ((size_t) samples.getNumSamples(), 0.0f);
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+            mono[(size_t) i] += samples.getSample (channel, i) / (float) channels;
+    return mono;
+}
+} // namespace
+
+juce::String irCommandHelp()
+{
+    return "rigforge-render ir FILE.wav --in IN.wav --out OUT.wav [--block N]\n"
+           "rigforge-render ir --synthetic --in IN.wav --out OUT.wav [--block N]\n"
+           "  Runs only the cabinet stage: loads the impulse response (or the built-in synthetic cabinet),\n"
+           "  prepares it at the input file's rate and convolves the input (channels averaged) in blocks\n"
+           "  of N samples (default 128). Writes a 32-bit float mono WAV at the same rate.\n";
+}
+
+int runIrCommand (Arguments args)
+{
+    const auto options = parseIrOptions (args);
+    const auto input = readWav (options.input);
+
+    std::shared_ptr<IRProcessor> response;
+    if (options.synthetic)
+    {
+        response = makeSyntheticCabIr (options.blockSize, input.sampleRate);
+        if (response == nullptr)
+            return kLoadErrorExitCode;
+    }
+    else
+    {
+        response = std::make_shared<IRProcessor>();
+        if (! response->loadWav (options.responsePath)) // the reader has printed why
+            return kLoadErrorExitCode;
+        response->prepare (options.blockSize, input.sampleRate);
+    }
+
+    const auto mono = monoMix (input.samples);
+    juce::AudioBuffer<float> output (1, (int) mono.size());
+    for (size_t start = 0; start < mono.size(); start += (size_t) options.blockSize)
+    {
+        const int n = (int) std::min ((size_t) options.blockSize, mono.size() - start);
+        response->process (mono.data() + start, output.getWritePointer (0, (int) start), n);
+    }
+    writeWav (options.output, output, input.sampleRate);
+    return 0;
+}
+} // namespace rigforge::render
