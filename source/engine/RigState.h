@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include "content/SceneTrims.h"
+#include "engine/LevelMatchState.h"
 
 namespace nam
 {
@@ -71,6 +72,7 @@ struct RigState
     RigSettings settings;
     AssetState assets;
     SceneTrims sceneTrims;
+    LevelMatchState levelMatch;
 
     /** Asks the housekeeping timer to save the standalone state on its next tick. */
     std::atomic<bool> saveRequested { false };

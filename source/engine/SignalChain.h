@@ -47,6 +47,7 @@ public:
 
     int capacity() const noexcept { return blockCapacity; }
     const ChainReadouts& readouts() const noexcept { return published; }
+    const TunerReadouts& tunerReadouts() const noexcept { return tuner.readouts(); }
 
 private:
     struct InputLevels

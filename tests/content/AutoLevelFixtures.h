@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cabinet/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 namespace rigforge::test
 {

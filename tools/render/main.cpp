@@ -10,6 +10,7 @@
 #include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
+#include "TunerCommand.h"
 
 using namespace rigforge::render;
 
@@ -27,6 +28,7 @@ const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
     { "ir", runIrCommand, irCommandHelp },
     { "model", runModelCommand, modelCommandHelp },
+    { "tuner", runTunerCommand, tunerCommandHelp },
     { "autolevel", runAutoLevelCommand, autoLevelCommandHelp },
 };
 
