@@ -44,6 +44,7 @@ public:
 
     int capacity() const noexcept { return blockCapacity; }
     const ChainReadouts& readouts() const noexcept { return published; }
+    const CabNamTelemetry& cabNamTelemetry() const noexcept { return modelStage.telemetry(); }
 
 private:
     struct InputLevels
