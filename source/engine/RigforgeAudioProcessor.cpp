@@ -1,6 +1,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 
 #include "engine/DebugLines.h"
+#include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 
 using namespace rigforge;
@@ -24,7 +25,8 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
     : juce::AudioProcessor (stereoInAndOut()),
       options (std::move (processorOptions)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      chain (rigState, parameters)
+      chain (rigState, parameters),
+      assetLoader (rigState, LibraryFolders (options.libraryDirectory, options.useLibraryFolders), assetHooks())
 {
     startTimer (kHousekeepingIntervalMs);
     runSceneWatchers();
@@ -33,6 +35,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 RigforgeAudioProcessor::~RigforgeAudioProcessor()
 {
     stopTimer();
+    assetLoader.joinThreads();
     saveStandaloneState();
 }
 
@@ -125,6 +128,7 @@ void RigforgeAudioProcessor::timerCallback()
 
 void RigforgeAudioProcessor::runHousekeepingTick()
 {
+    assetLoader.releaseRetiredObjects();
     runSceneWatchers();
 
     if (! rigState.saveRequested.exchange (false))
@@ -151,15 +155,58 @@ void RigforgeAudioProcessor::saveStandaloneState()
 //==================================================================================================
 // Asset loading
 
-void RigforgeAudioProcessor::loadModelAsync (const juce::String&, juce::MemoryBlock, bool) {}
+void RigforgeAudioProcessor::loadModelAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring)
+{
+    assetLoader.loadModelAsync (path, std::move (bookmark), restoring);
+}
 
-void RigforgeAudioProcessor::loadIrAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+void RigforgeAudioProcessor::loadIrAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate)
+{
+    assetLoader.loadIrAsync (path, std::move (bookmark), restoring, activate);
+}
 
-void RigforgeAudioProcessor::loadCabNamAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+void RigforgeAudioProcessor::loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate)
+{
+    assetLoader.loadCabNamAsync (path, std::move (bookmark), restoring, activate);
+}
 
-void RigforgeAudioProcessor::installDefaultCab() {}
+void RigforgeAudioProcessor::installDefaultCab()
+{
+    assetLoader.installDefaultCab();
+}
 
-void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
+void RigforgeAudioProcessor::loadDefaultModelIfNone()
+{
+    assetLoader.loadDefaultModelIfNone();
+}
+
+AssetHooks RigforgeAudioProcessor::assetHooks()
+{
+    AssetHooks hooks;
+    hooks.rerunAutoLevel = [this] { rerunAutoLevel(); };
+    hooks.runSceneWatchers = [this] { runSceneWatchers(); };
+    hooks.selectFirstScene = [this] { selectFirstSceneForReset(); };
+    hooks.saveStateNow = [this] { saveStandaloneStateNow(); };
+    hooks.cabTrimDb = [this] {
+        return juce::jlimit (ModelStage::kCabTrimMinDb, ModelStage::kCabTrimMaxDb,
+                             parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
+    };
+    return hooks;
+}
+
+void RigforgeAudioProcessor::selectFirstSceneForReset()
+{
+    // The scene code applies scene 1 here with the scene-apply guard set and takes its baseline;
+    // until then only the selector moves.
+    constexpr float firstFactoryScene = 1.0f;
+    setParameterValue (ParamIDs::scenePreset, firstFactoryScene);
+}
+
+void RigforgeAudioProcessor::saveStandaloneStateNow()
+{
+    // The standalone state files forget their last saved block here, so that this save writes.
+    saveStandaloneState();
+}
 
 //==================================================================================================
 // Scenes and saved state
