@@ -41,6 +41,23 @@ inline nlohmann::json identityModelDocument (std::optional<double> sampleRate = 
     return linearModelDocument (0.0f, 1.0f, 1, sampleRate, gearType);
 }
 
+/** A one-layer LSTM of eight cells with small weights: a model of realistic shape and cost. */
+inline nlohmann::json smallLstmDocument (std::optional<double> sampleRate = {})
+{
+    constexpr int hidden = 8;
+    constexpr int weightCount = 4 * hidden * (1 + hidden) + 4 * hidden + 2 * hidden + hidden + 1;
+    std::vector<float> weights (weightCount);
+    for (int i = 0; i < weightCount; ++i)
+        weights[(size_t) i] = 0.05f * (float) ((i * 7) % 11 - 5);
+    nlohmann::json document { { "version", "0.5.4" },
+                              { "architecture", "LSTM" },
+                              { "config", { { "num_layers", 1 }, { "input_size", 1 }, { "hidden_size", hidden } } },
+                              { "weights", weights } };
+    if (sampleRate)
+        document["sample_rate"] = *sampleRate;
+    return document;
+}
+
 inline juce::File writeModel (const juce::File& file, const nlohmann::json& document)
 {
     file.getParentDirectory().createDirectory();
