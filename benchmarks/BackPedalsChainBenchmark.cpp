@@ -1,9 +1,8 @@
 // The whole chain's real-time factor with every unit switched on, at 48 kHz, for the block sizes
 // players use.
 
-#include "BenchmarkSupport.h"
+#include "ProcessorBenchmark.h"
 #include "engine/ParameterIds.h"
-#include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::bench
 {
@@ -26,28 +25,7 @@ void switchOnEveryUnit (RigforgeAudioProcessor& processor)
 
 void BM_ChainEveryUnitOn (benchmark::State& state)
 {
-    const int blockSize = (int) state.range (0);
-    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
-    switchOnEveryUnit (processor);
-    processor.prepareToPlay (kBenchSampleRate, blockSize);
-
-    const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        buffer.copyFrom (0, 0, signal.data() + position, blockSize);
-        buffer.copyFrom (1, 0, signal.data() + position, blockSize);
-        position += (size_t) blockSize;
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    benchmarkProcessor (state, switchOnEveryUnit);
 }
 } // namespace
 

@@ -12,7 +12,7 @@
 #include "effects/NoiseGate.h"
 #include "effects/PostAmpExpander.h"
 #include "engine/ParameterIds.h"
-#include "engine/RigforgeAudioProcessor.h"
+#include "ProcessorBenchmark.h"
 
 namespace rigforge::bench
 {
@@ -104,20 +104,10 @@ void BM_AquaPussDelay (benchmark::State& state)
 /** The whole processor with the gate and every front pedal on (the default tremolo and reverb too). */
 void BM_ChainAllFrontPedalsOn (benchmark::State& state)
 {
-    const int blockSize = (int) state.range (0);
-    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
-    for (const char* id : { ParamIDs::compOn, ParamIDs::katanaOn, ParamIDs::bbOn, ParamIDs::klonOn, ParamIDs::aquaOn })
-        processor.setParameterValue (id, 1.0f);
-    processor.setParameterValue (ParamIDs::noiseGate, 0.3f);
-    processor.prepareToPlay (kBenchSampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    runUnit (state, [&] (float* s, int n) {
-        buffer.copyFrom (0, 0, s, n);
-        buffer.copyFrom (1, 0, s, n);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    benchmarkProcessor (state, [] (RigforgeAudioProcessor& processor) {
+        for (const char* id : { ParamIDs::compOn, ParamIDs::katanaOn, ParamIDs::bbOn, ParamIDs::klonOn, ParamIDs::aquaOn })
+            processor.setParameterValue (id, 1.0f);
+        processor.setParameterValue (ParamIDs::noiseGate, 0.3f);
     });
 }
 } // namespace

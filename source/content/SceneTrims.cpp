@@ -6,12 +6,17 @@ namespace rigforge
 {
 void SceneTrims::resetAll() noexcept
 {
+    resetSceneTrims();
+    custom.store (0.0f);
+}
+
+void SceneTrims::resetSceneTrims() noexcept
+{
     for (int i = 0; i < (int) trims.size(); ++i)
     {
         trims[(size_t) i].store (i < kNumFactoryScenes ? kDefaultFactoryTrimsDb[(size_t) i] : 0.0f);
         matchTrims[(size_t) i].store (0.0f);
     }
-    custom.store (0.0f);
 }
 
 std::atomic<float>* SceneTrims::sceneTrim (int sceneIndex) noexcept

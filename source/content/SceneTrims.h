@@ -23,6 +23,9 @@ public:
     /** Factory trims back to their defaults; user trims, match trims and the custom trim to 0. */
     void resetAll() noexcept;
 
+    /** As resetAll, but the custom trim keeps its value (a restored state does not carry it). */
+    void resetSceneTrims() noexcept;
+
     /** Scene trim of scene 1..14; nullptr for any other index. */
     std::atomic<float>* sceneTrim (int sceneIndex) noexcept;
     std::atomic<float>* matchTrim (int sceneIndex) noexcept;

@@ -1,8 +1,10 @@
 #include "engine/RigforgeAudioProcessor.h"
 
+#include "content/DefaultModel.h"
 #include "engine/DebugLines.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
+#include "engine/SavedRigState.h"
 
 using namespace rigforge;
 
@@ -11,6 +13,17 @@ namespace
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+StandaloneStateFiles::Locations stateFileLocations (const ProcessorOptions& options)
+{
+    if (options.stateDirectory == juce::File() && options.shellSettingsFile == juce::File())
+        return StandaloneStateFiles::Locations::forUser();
+    const auto folder = options.stateDirectory != juce::File()
+                            ? options.stateDirectory
+                            : StandaloneStateFiles::Locations::forUser().stateFile.getParentDirectory();
+    const auto shellFile = options.shellSettingsFile != juce::File() ? options.shellSettingsFile : ShellSettings::defaultFile();
+    return StandaloneStateFiles::Locations::inFolder (folder, shellFile);
 }
 } // namespace
 
@@ -26,8 +39,11 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
       options (std::move (processorOptions)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       chain (rigState, parameters),
-      assetLoader (rigState, LibraryFolders (options.libraryDirectory, options.useLibraryFolders), assetHooks())
+      assetLoader (rigState, LibraryFolders (options.libraryDirectory, options.useLibraryFolders), assetHooks()),
+      stateFiles (stateFileLocations (options))
 {
+    if (options.useSavedState)
+        restoreStandaloneState();
     startTimer (kHousekeepingIntervalMs);
     runSceneWatchers();
 }
@@ -54,6 +70,7 @@ bool RigforgeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void RigforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+    hasBeenPrepared = true;
 }
 
 void RigforgeAudioProcessor::releaseResources()
@@ -70,23 +87,6 @@ void RigforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 juce::AudioProcessorEditor* RigforgeAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    // copyState takes the tree's own lock for the copy.
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (tree.isValid())
-        parameters.replaceState (tree);
 }
 
 void RigforgeAudioProcessor::setParameterValue (const juce::String& id, float naturalValue)
@@ -140,18 +140,6 @@ void RigforgeAudioProcessor::runHousekeepingTick()
     saveStandaloneState();
 }
 
-void RigforgeAudioProcessor::runSceneWatchers()
-{
-    // The scene watcher and the EQ-preset watcher run here once scenes exist.
-}
-
-void RigforgeAudioProcessor::saveStandaloneState()
-{
-    // The standalone state files are written here once saved state exists.
-    if (! options.useSavedState)
-        return;
-}
-
 //==================================================================================================
 // Asset loading
 
@@ -196,20 +184,199 @@ AssetHooks RigforgeAudioProcessor::assetHooks()
 
 void RigforgeAudioProcessor::selectFirstSceneForReset()
 {
-    // The scene code applies scene 1 here with the scene-apply guard set and takes its baseline;
-    // until then only the selector moves.
-    constexpr float firstFactoryScene = 1.0f;
-    setParameterValue (ParamIDs::scenePreset, firstFactoryScene);
+    constexpr int firstFactoryScene = 1;
+    scenes.setScenePreset (firstFactoryScene);
+    scenes.adoptSelectedScene();
 }
 
 void RigforgeAudioProcessor::saveStandaloneStateNow()
 {
-    // The standalone state files forget their last saved block here, so that this save writes.
+    stateFiles.forgetLastSaved();
     saveStandaloneState();
 }
 
 //==================================================================================================
 // Scenes and saved state
+
+namespace
+{
+constexpr float kCabTrimMinDb = -18.0f;
+constexpr float kCabTrimMaxDb = 12.0f;
+/** Below this a cab trim counts as untouched, above it a legacy IR trim counts as set. */
+constexpr float kLegacyTrimThresholdDb = 0.05f;
+} // namespace
+
+void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    StateCodec::write (gatherStateContents(), destData);
+}
+
+juce::StringArray RigforgeAudioProcessor::parameterIdsInHostOrder() const
+{
+    juce::StringArray ids;
+    for (const auto* parameter : juce::AudioProcessor::getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
+    return ids;
+}
+
+StateCodec::Contents RigforgeAudioProcessor::gatherStateContents()
+{
+    StateCodec::Contents contents;
+    contents.parameters = StateCodec::inParameterOrder (parameters.copyState(), parameterIdsInHostOrder()); // copyState takes the tree's lock
+    SavedRigState::capture (rigState, contents.assets, contents.settings);
+    // Until the audio device starts, the cab trim may not have taken over a legacy IR trim yet.
+    if (hasBeenPrepared)
+        contents.settings.realIrTrimDb = juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb, parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
+    contents.modelIsDefault = isDefaultModelPath (contents.assets.modelPath);
+    contents.scenes = scenes.savedScenes();
+    return contents;
+}
+
+void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto restored = StateCodec::read (data, sizeInBytes, scenes.takeSnapshot());
+    if (! restored)
+        return; // not a state of ours: nothing changes
+
+    scenes.restore (restored->scenes);
+    resetLevelMatchState();
+    parameters.replaceState (restored->parameters);
+    scenes.adoptSelectedScene();
+    storeRestoredSettings (*restored);
+    applyLegacyCabTrim (restored->settings.realIrTrimDb);
+    startRestoreLoads (StateCodec::planLoads (*restored));
+    runSceneWatchers();
+}
+
+void RigforgeAudioProcessor::storeRestoredSettings (const StateCodec::Restored& restored)
+{
+    SavedRigState::store (rigState, restored);
+    dropPendingCabModel();
+    clearOnlineLoginStrings();
+    if (! restored.settings.postNamExpanderEnabled)
+        chain.resetExpander();
+}
+
+void RigforgeAudioProcessor::applyLegacyCabTrim (float legacyIrTrimDb)
+{
+    // States from before the cab trim existed kept the IR trim on its own; an untouched cab trim takes it over.
+    const float cabTrim = parameters.getRawParameterValue (ParamIDs::cabTrim)->load();
+    const bool cabTrimUntouched = cabTrim >= kCabTrimMinDb && cabTrim <= kCabTrimMaxDb && std::abs (cabTrim) < kLegacyTrimThresholdDb;
+    if (cabTrimUntouched && std::abs (legacyIrTrimDb) > kLegacyTrimThresholdDb)
+        setParameterValue (ParamIDs::cabTrim, legacyIrTrimDb);
+}
+
+void RigforgeAudioProcessor::startRestoreLoads (const StateCodec::RestoreLoads& loads)
+{
+    constexpr bool restoring = true;
+    if (loads.model)
+        loadModelAsync (loads.model->path, loads.model->bookmark, restoring);
+    if (loads.impulseResponse)
+        loadIrAsync (loads.impulseResponse->path, loads.impulseResponse->bookmark, restoring, loads.impulseResponse->activate);
+    else if (loads.installSyntheticCab)
+        installDefaultCab();
+    if (loads.cabModel)
+        loadCabNamAsync (loads.cabModel->path, loads.cabModel->bookmark, restoring, loads.cabModel->activate);
+}
+
+void RigforgeAudioProcessor::runSceneWatchers()
+{
+    scenes.runWatchers();
+}
+
+void RigforgeAudioProcessor::saveCurrentUserScene()
+{
+    scenes.saveCurrentUserScene();
+    rigState.saveRequested = true;
+}
+
+void RigforgeAudioProcessor::renameUserScene (int slot, const juce::String& text)
+{
+    scenes.renameUserScene (slot, text);
+    rigState.saveRequested = true;
+}
+
+void RigforgeAudioProcessor::deleteUserScene (int slot)
+{
+    scenes.deleteUserScene (slot);
+    rigState.saveRequested = true;
+}
+
+void RigforgeAudioProcessor::resetUserScenes()
+{
+    scenes.resetUserScenes();
+    runSceneWatchers();
+    stateFiles.forgetLastSaved();
+    saveStandaloneState();
+}
+
+void RigforgeAudioProcessor::saveStandaloneState()
+{
+    if (! options.useSavedState || rigState.restoreLoadsPending.load() >= 1)
+        return;
+    juce::MemoryBlock block;
+    getStateInformation (block);
+    stateFiles.save (block);
+}
+
+void RigforgeAudioProcessor::restoreStandaloneState()
+{
+    const auto choice = stateFiles.chooseNewest();
+    if (choice.source == StandaloneStateFiles::Source::none)
+    {
+        startFirstLaunch();
+        return;
+    }
+
+    setStateInformation (choice.block.getData(), (int) choice.block.getSize());
+    stateFiles.adoptRestored (choice);
+
+    bool loadDefaultModel = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
+        loadDefaultModel = rigState.settings.loadDefaultModelOnLaunch;
+    }
+    if (loadDefaultModel)
+        loadDefaultModelIfNone();
+}
+
+void RigforgeAudioProcessor::startFirstLaunch()
+{
+    constexpr int firstFactoryScene = 1;
+    setParameterValue (ParamIDs::scenePreset, (float) firstFactoryScene);
+    scenes.adoptSelectedScene();
+    loadDefaultModelIfNone();
+}
+
+// Asset-loading pieces the saved state needs. They stay minimal until the loaders land.
+
+juce::File RigforgeAudioProcessor::getDefaultModelFile() const
+{
+    return rigforge::getDefaultModelFile();
+}
+
+bool RigforgeAudioProcessor::isDefaultModelPath (const juce::String& path) const
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path) == getDefaultModelFile();
+}
+
+void RigforgeAudioProcessor::resetLevelMatchState()
+{
+    // The match trims went back to 0 with the scene trims; the level-match reference and any
+    // running capture are cleared here once level matching lands.
+}
+
+void RigforgeAudioProcessor::dropPendingCabModel()
+{
+    // A cabinet model built but not yet handed to the audio thread is dropped here once the
+    // cabinet-model loader keeps one.
+}
+
+void RigforgeAudioProcessor::clearOnlineLoginStrings()
+{
+    // The online library's login state strings are cleared here once the online client lands.
+}
 
 //==================================================================================================
 // Tuner and level matching

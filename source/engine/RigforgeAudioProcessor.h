@@ -8,6 +8,9 @@
 
 #include "content/AssetFileChoosers.h"
 #include "content/AssetLoader.h"
+#include "content/SceneManager.h"
+#include "content/StandaloneStateFiles.h"
+#include "content/StateCodec.h"
 #include "engine/RigState.h"
 #include "engine/SignalChain.h"
 
@@ -24,6 +27,9 @@ struct ProcessorOptions
     juce::File stateDirectory;
     /** Folder holding "Models", "IRs" and "NAM Cabs"; empty for the user Music folder. */
     juce::File libraryDirectory;
+    /** The standalone shell's settings file; empty for the shell's own (~/.config/Rigforge.settings
+        on Linux). */
+    juce::File shellSettingsFile;
 
     static ProcessorOptions isolated()
     {
@@ -110,6 +116,28 @@ public:
     //==============================================================================================
     // Scenes and saved state.
 
+    void applyScene (int sceneIndex) { scenes.applyScene (sceneIndex); }
+    void applyEqPreset (int presetIndex) { scenes.applyEqPreset (presetIndex); }
+    void flattenEq() { scenes.flattenEq(); }
+    void setScenePreset (int sceneIndex) { scenes.setScenePreset (sceneIndex); }
+    void saveCurrentUserScene();
+    void renameUserScene (int slot, const juce::String& text);
+    void deleteUserScene (int slot);
+    void resetUserScenes();
+    void toggleSwitchParameter (const juce::String& id) { scenes.toggleSwitchParameter (id); }
+    juce::String getSceneDisplayName (int sceneIndex) const { return scenes.getSceneDisplayName (sceneIndex); }
+    float getSceneTrim (int sceneIndex) const { return scenes.getSceneTrim (sceneIndex); }
+    float getSceneMatchTrim() const { return scenes.getSceneMatchTrim(); }
+    const rigforge::SceneManager& getScenes() const noexcept { return scenes; }
+
+    /** The scene watcher and the EQ-preset watcher, in this order. */
+    void runSceneWatchers();
+    /** Writes the standalone state files when the state changed (not while restore loads run). */
+    void saveStandaloneState();
+
+    /** The model from the application resources (first existing candidate). */
+    juce::File getDefaultModelFile() const;
+
     //==============================================================================================
     // Tuner and level matching.
 
@@ -122,8 +150,19 @@ public:
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;
-    void runSceneWatchers();
-    void saveStandaloneState();
+
+    // Scenes and saved state
+    void restoreStandaloneState();
+    void startFirstLaunch();
+    rigforge::StateCodec::Contents gatherStateContents();
+    juce::StringArray parameterIdsInHostOrder() const;
+    void storeRestoredSettings (const rigforge::StateCodec::Restored& restored);
+    void applyLegacyCabTrim (float legacyIrTrimDb);
+    void startRestoreLoads (const rigforge::StateCodec::RestoreLoads& loads);
+    bool isDefaultModelPath (const juce::String& path) const;
+    void resetLevelMatchState();
+    void dropPendingCabModel();
+    void clearOnlineLoginStrings();
 
     rigforge::ProcessorOptions options;
     juce::AudioProcessorValueTreeState parameters;
@@ -138,6 +177,11 @@ private:
     rigforge::AssetFileChoosers fileChoosers { assetLoader };
 
     int housekeepingTicks = 0;
+
+    // Scenes and saved state
+    rigforge::SceneManager scenes { parameters, rigState.sceneTrims };
+    rigforge::StandaloneStateFiles stateFiles;
+    std::atomic<bool> hasBeenPrepared { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigforgeAudioProcessor)
 };

@@ -42,6 +42,9 @@ public:
     void release();
     void process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels);
 
+    /** Clears the post-amplifier expander's state (the setting was switched off by a restore). */
+    void resetExpander() { frontPedals.resetExpander(); }
+
     int capacity() const noexcept { return blockCapacity; }
     const ChainReadouts& readouts() const noexcept { return published; }
     const CabNamTelemetry& cabNamTelemetry() const noexcept { return modelStage.telemetry(); }

@@ -26,7 +26,20 @@ std::vector<ArchitectureCase> everyArchitecture()
     for (const size_t varianceStart : { (size_t) 12, (size_t) 61, (size_t) 110 })
         for (size_t i = 0; i < 5; ++i)
             convNetWeights[varianceStart + i] = 0.5f; // positive variances (and a positive epsilon in the 5th place is harmless)
+    nlohmann::json waveNetArray = { { "input_size", 1 }, { "condition_size", 2 }, { "channels", 4 }, { "bottleneck", 2 }, { "head_size", 1 },
+                                    { "kernel_size", 3 }, { "dilations", { 1, 4, 16 } }, { "activation", "Tanh" }, { "head_bias", true },
+                                    { "gating_mode", { "gated", "blended", "none" } },
+                                    { "head_1x1", { { "active", true }, { "out_channels", 2 }, { "groups", 2 } } },
+                                    { "conv_pre_film", nlohmann::json::object() }, { "activation_post_film", { { "shift", false } } },
+                                    { "head1x1_post_film", nlohmann::json::object() } };
+    nlohmann::json waveNet = { { "layers", { waveNetArray } }, { "head", nullptr }, { "head_scale", 1.0 },
+                               { "condition_dsp", modelDocument ("LSTM", { { "num_layers", 1 }, { "input_size", 1 }, { "hidden_size", 2 }, { "out_channels", 2 } },
+                                                                 distinctWeights (24 + 8 + 4 + 6, 0.1f)) } };
+    // Rechannel 4; per layer: conv, mixin, 1x1, head 1x1 and three FiLMs; head rechannel 2 + 1; head scale.
+    const size_t waveNetWeights = 4 + (4 * 4 * 3 + 4 + 2 * 4 + 2 * 4 + 4 + 2 + 2 + 2 * 8 + 8 + 2 * 2 + 2 + 2 * 4 + 4) * 2
+                                  + (4 * 2 * 3 + 2 + 2 * 2 + 2 * 4 + 4 + 2 + 2 + 2 * 8 + 8 + 2 * 2 + 2 + 2 * 4 + 4) + 2 + 1 + 1;
     return {
+        { "WaveNet", modelDocument ("WaveNet", waveNet, distinctWeights (waveNetWeights, 0.1f)) },
         { "LSTM", modelDocument ("LSTM", lstm, distinctWeights (4 * 4 * 5 + 16 + 8 + 4 * 4 * 8 + 16 + 8 + 5, 0.1f)) },
         { "ConvNet", modelDocument ("ConvNet", convNet, convNetWeights) },
     };

@@ -1,6 +1,7 @@
 #include "ChainCommand.h"
 
 #include "ParameterSettings.h"
+#include "StateOptions.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::render
@@ -9,12 +10,16 @@ namespace
 {
 constexpr int kDefaultBlockSize = 128;
 constexpr int kMaximumBlockSize = 65536;
+constexpr int kNoScene = -1;
+constexpr int kLastScene = 14;
 
 struct ChainOptions
 {
     juce::File input, output;
     int blockSize = kDefaultBlockSize;
     juce::StringArray assignments;
+    juce::File stateIn, stateOut;
+    int scene = kNoScene;
 };
 
 ChainOptions parseChainOptions (Arguments& args)
@@ -31,6 +36,12 @@ ChainOptions parseChainOptions (Arguments& args)
             options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
         else if (option == "--set")
             options.assignments.add (args.valueFor (option));
+        else if (option == "--state")
+            options.stateIn = fileArgument (args.valueFor (option));
+        else if (option == "--save-state")
+            options.stateOut = fileArgument (args.valueFor (option));
+        else if (option == "--scene")
+            options.scene = args.intValueFor (option, 0, kLastScene);
         else
             throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
     }
@@ -75,9 +86,11 @@ juce::AudioBuffer<float> renderInBlocks (RigforgeAudioProcessor& processor, cons
 juce::String chainCommandHelp()
 {
     return "rigforge-render --in IN.wav --out OUT.wav [--block N] [--set ID=VALUE ...]\n"
+           "                [--state FILE] [--scene N] [--save-state FILE]\n"
            "  Runs the whole rig over a mono or stereo WAV file at the file's own rate, in blocks of N\n"
            "  samples (default 128), and writes a 32-bit float stereo WAV at the same rate.\n"
-           "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n";
+           "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n"
+           + stateOptionsHelp();
 }
 
 int runChainCommand (Arguments args)
@@ -87,6 +100,13 @@ int runChainCommand (Arguments args)
 
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     configureBuses (processor, input.samples.getNumChannels());
+    if (options.stateIn != juce::File())
+    {
+        processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
+        restoreStateFile (processor, options.stateIn);
+    }
+    if (options.scene != kNoScene)
+        selectScene (processor, options.scene);
     for (const auto& assignment : options.assignments)
         applySetting (processor, assignment);
 
@@ -95,6 +115,8 @@ int runChainCommand (Arguments args)
     processor.releaseResources();
 
     writeWav (options.output, output, input.sampleRate);
+    if (options.stateOut != juce::File())
+        saveStateFile (processor, options.stateOut);
     return 0;
 }
 } // namespace rigforge::render

@@ -6,6 +6,7 @@
 
 #include "ChainCommand.h"
 #include "IrCommand.h"
+#include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
 
@@ -24,6 +25,7 @@ struct Command
 const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
     { "ir", runIrCommand, irCommandHelp },
+    { "model", runModelCommand, modelCommandHelp },
 };
 
 void printHelp()

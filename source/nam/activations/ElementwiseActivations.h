@@ -19,13 +19,16 @@ inline void applyEach (float* data, long count, Function&& function) noexcept
         data[i] = function (data[i]);
 }
 
+/** Eigen's vectorised single-precision tanh: within 3e-7 of the C library's (a few ULP), several
+    times faster, which is what keeps models that use the exact tanh playable. */
 class ActivationTanh : public Activation
 {
 public:
     using Activation::apply;
     void apply (float* data, long count) override
     {
-        applyEach (data, count, [] (float x) { return std::tanh (x); });
+        Eigen::Map<Eigen::ArrayXf> values (data, count);
+        values = values.tanh();
     }
 };
 

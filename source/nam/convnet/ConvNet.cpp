@@ -18,6 +18,9 @@ const std::string kOwner = "ConvNet";
 // Far beyond any real model; they keep a corrupt size from asking for gigabytes.
 constexpr int kMaxChannels = 1 << 14;
 constexpr int kMaxDilation = 1 << 16;
+// Prewarming runs this many samples of silence at most, a bound on how long a corrupt file can
+// keep the loader busy.
+constexpr long long kMaxPrewarmSamples = 1 << 22;
 // Channel counts below 1 are the base class's to report.
 constexpr int kNoMinimum = std::numeric_limits<int>::min();
 
@@ -88,7 +91,11 @@ ConvNet::ConvNet (const ConvNetConfig& config, const std::vector<float>& weights
     if (reader.remaining() > 0)
         throw std::runtime_error ("Didn't touch all the weights when initializing ConvNet");
 
-    prewarmCount = 1 + std::accumulate (config.dilations.begin(), config.dilations.end(), 0);
+    const long long frames = 1 + std::accumulate (config.dilations.begin(), config.dilations.end(), 0LL);
+    if (frames > kMaxPrewarmSamples)
+        throw std::runtime_error ("ConvNet receptive field of " + std::to_string (frames) + " samples is too long (at most "
+                                  + std::to_string (kMaxPrewarmSamples) + ")");
+    prewarmCount = (int) frames;
 }
 
 void ConvNet::setMaxBufferSize (int size)

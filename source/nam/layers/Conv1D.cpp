@@ -1,5 +1,7 @@
 #include "nam/layers/Conv1D.h"
 
+#include <algorithm>
+
 #include "nam/layers/Conv1x1.h"
 
 namespace nam
@@ -14,6 +16,34 @@ void Conv1D::setSize (int inChannels, int outChannels, int kernelSize, bool hasB
     weight.assign ((size_t) kernelSize, Eigen::MatrixXf::Zero (outChannels, inChannels));
     bias = hasBias ? Eigen::VectorXf::Zero (outChannels) : Eigen::VectorXf();
     lookbackFrames = kernelSize > 0 ? (int64_t) dilation * (kernelSize - 1) : 0;
+    pack();
+}
+
+void Conv1D::pack()
+{
+    packedTaps.clear();
+    for (const auto& tap : weight)
+        packedTaps.emplace_back (tap);
+    packedBias = packBias (bias);
+    tapTerms.assign (weight.size() + 1, ProductTerm { nullptr, nullptr, 0 }); // the taps and a fused extra term
+    vectorKernel = numGroups == 1 && ! packedTaps.empty() && packedTaps.front().supported();
+}
+
+void Conv1D::processWithVectorKernel (int n, const ProductTerm* extra)
+{
+    const int taps = kernelSize();
+    for (int k = 0; k < taps; ++k)
+    {
+        const int64_t start = writePosition - (int64_t) dilationFrames * (taps - 1 - k);
+        tapTerms[(size_t) k].weights = &packedTaps[(size_t) k];
+        tapTerms[(size_t) k].input = history.data() + start * history.rows();
+        tapTerms[(size_t) k].inputStride = history.rows();
+    }
+    if (extra != nullptr)
+        tapTerms[(size_t) taps] = *extra;
+    ProductTarget target { output.data(), output.rows() };
+    target.bias = bias.size() > 0 ? packedBias.data() : nullptr;
+    multiplyAdd (target, tapTerms.data(), taps + (extra != nullptr ? 1 : 0), n);
 }
 
 long long Conv1D::weightCount (int inChannels, int outChannels, int kernelSize, bool hasBias, int groups)
@@ -34,6 +64,7 @@ void Conv1D::setWeights (WeightReader& weights)
                     tap (g * outG + i, g * inG + j) = weights.next();
     for (Eigen::Index i = 0; i < bias.size(); ++i)
         bias (i) = weights.next();
+    pack();
 }
 
 void Conv1D::setMaxBufferSize (int size)
@@ -68,12 +99,33 @@ void Conv1D::accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int
             tapWeight.block (g * outG, g * inG, outG, inG) * history.block (g * inG, start, inG, n);
 }
 
-void Conv1D::process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
+void Conv1D::writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
 {
     if (history.cols() < writePosition + n)
         rewindHistory();
+    float* destination = history.data() + writePosition * history.rows();
+    if (input.outerStride() == input.rows())
+        std::copy_n (input.data(), (size_t) n * (size_t) input.rows(), destination); // contiguous columns: one flat copy
+    else
+        history.middleCols (writePosition, n) = input.leftCols (n);
+}
 
-    history.middleCols (writePosition, n) = input.leftCols (n);
+void Conv1D::processFused (const Eigen::Ref<const Eigen::MatrixXf>& input, const ProductTerm& extra, int n)
+{
+    writeInput (input, n);
+    processWithVectorKernel (n, &extra);
+    writePosition += n;
+}
+
+void Conv1D::process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
+{
+    writeInput (input, n);
+    if (vectorKernel)
+    {
+        processWithVectorKernel (n, nullptr);
+        writePosition += n;
+        return;
+    }
     output.leftCols (n).setZero();
 
     const int taps = kernelSize();

@@ -8,6 +8,7 @@
 
 #include <Eigen/Dense>
 
+#include "nam/layers/SmallProduct.h"
 #include "nam/layers/WeightReader.h"
 
 namespace nam
@@ -27,6 +28,11 @@ public:
     /** output[t] = sum over k of weight[k] · x[t - dilation · (kernelSize - 1 - k)] + bias, n ≤ maxBufferSize. */
     void process (const Eigen::Ref<const Eigen::MatrixXf>& input, int n);
 
+    /** The same, with one more product of the same rows summed into the output in the same pass.
+        Only when canFuse() is true. */
+    void processFused (const Eigen::Ref<const Eigen::MatrixXf>& input, const ProductTerm& extra, int n);
+    bool canFuse() const noexcept { return vectorKernel; }
+
     const Eigen::MatrixXf& getOutput() const noexcept { return output; }
     Eigen::MatrixXf& getOutput() noexcept { return output; }
 
@@ -40,6 +46,9 @@ public:
 
 private:
     void rewindHistory();
+    void writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n);
+    void pack();
+    void processWithVectorKernel (int n, const ProductTerm* extra);
     void accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int n);
 
     std::vector<Eigen::MatrixXf> weight;
@@ -52,5 +61,9 @@ private:
     int64_t lookbackFrames = 0;
     Eigen::MatrixXf output;
     int maxBufferSize = 0;
+    std::vector<PackedWeights> packedTaps;
+    std::vector<float, Eigen::aligned_allocator<float>> packedBias;
+    std::vector<ProductTerm> tapTerms;
+    bool vectorKernel = false;
 };
 } // namespace nam

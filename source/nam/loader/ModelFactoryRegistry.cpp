@@ -6,6 +6,7 @@
 
 #include "nam/convnet/ConvNet.h"
 #include "nam/lstm/LSTM.h"
+#include "nam/wavenet/WaveNet.h"
 
 namespace nam
 {
@@ -22,6 +23,7 @@ struct Registry
     {
         factories.emplace ("ConvNet", convnet::create);
         factories.emplace ("LSTM", lstm::create);
+        factories.emplace ("WaveNet", wavenet::create);
     }
 
     void add (const std::string& name, ModelFactory factory)

@@ -157,6 +157,18 @@ TEST (Activations, FastTanhUsesTheExactConstants)
     EXPECT_NEAR (applyOne (fast, 100.0f), 1.0f, 1e-2f);
 }
 
+TEST (Activations, TanhStaysWithinAFewUlpOfTheLibrary)
+{
+    ActivationTanh tanh;
+    std::vector<float> values;
+    for (int i = -2000; i <= 2000; ++i)
+        values.push_back ((float) i * 0.005f);
+    auto result = values;
+    tanh.apply (result.data(), (long) result.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_NEAR (result[i], std::tanh (values[i]), 4e-7f) << values[i];
+}
+
 TEST (Activations, PReLUScalesEachRowByItsSlope)
 {
     ActivationPReLU prelu ({ 0.5f, 0.25f });

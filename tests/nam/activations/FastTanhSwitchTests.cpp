@@ -2,7 +2,9 @@
 // process and report back through the exit code.
 
 #include <cmath>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -61,9 +63,41 @@ void switchesAtOnceForLstmButNotForBuiltConvNets()
     const double x = 0.8;
     const auto before = runMono (*convNetBefore, { x }, { 1 });
     const auto after = runMono (*convNetAfter, { x }, { 1 });
-    EXPECT_EQ ((float) before[0], std::tanh ((float) x));
+    EXPECT_NEAR ((float) before[0], std::tanh ((float) x), 1e-6f);
+    EXPECT_GT (std::abs ((float) before[0] - nam::activations::fastTanh ((float) x)), 1e-4f);
     EXPECT_EQ ((float) after[0], nam::activations::fastTanh ((float) x));
     EXPECT_EQ (nam::activations::registeredActivation ("Tanh"), nam::activations::registeredActivation ("Fasttanh"));
+}
+
+void switchingWhileAnotherThreadBuildsModels()
+{
+    // Every model built while the switch flips gets one of the two tanh kinds, never a torn one.
+    std::atomic<bool> go { false };
+    std::thread builder ([&]
+                         {
+                             while (! go.load())
+                                 std::this_thread::yield();
+                             for (int i = 0; i < 200; ++i)
+                             {
+                                 auto model = loadDocument (convNetDocument());
+                                 const float y = (float) runMono (*model, { 0.8 }, { 1 })[0];
+                                 EXPECT_TRUE (std::abs (y - std::tanh (0.8f)) < 1e-6f || y == nam::activations::fastTanh (0.8f)) << y;
+                             }
+                         });
+    go = true;
+    nam::enableFastTanh();
+    builder.join();
+}
+
+TEST (FastTanhSwitch, SwitchingWhileAnotherThreadBuildsModelsIsSafe)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            switchingWhileAnotherThreadBuildsModels();
+            std::_Exit (expectFailures());
+        },
+        ::testing::ExitedWithCode (0), "");
 }
 
 TEST (FastTanhSwitch, LstmSwitchesFromTheNextSampleAndBuiltModelsKeepExactTanh)

@@ -164,6 +164,8 @@ TEST (ConvNet, WeightCountsAndConfigErrors)
           "ConvNet config: \"dilations\" must name at least one block" },
         { "zero dilation", with (convNetConfig (false), "dilations", { 1, 0 }), 89,
           "ConvNet config: \"dilations\" is 0, but must be between 1 and 65536" },
+        { "receptive field too long", { { "channels", 1 }, { "dilations", std::vector<int> (65, 65536) }, { "batchnorm", false }, { "activation", "Tanh" } },
+          65 * 3 + 2, "ConvNet receptive field of 4259841 samples is too long (at most 4194304)" },
         { "prelu too few slopes", with (convNetConfig (false), "activation", { { "type", "PReLU" }, { "negative_slopes", { 0.1, 0.2 } } }), 89,
           "PReLU has 2 negative slopes, but is applied to 4 channels" },
     };

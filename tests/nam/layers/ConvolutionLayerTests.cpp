@@ -81,9 +81,30 @@ TEST (Conv1D, KernelOneIsAPointwiseMap)
     }
 }
 
-TEST (Conv1D, BlocksOfAnySizeMatchADirectSum)
+struct ConvShape
 {
-    const int in = 4, out = 6, kernel = 3, dilation = 5, groups = 2, frames = 200;
+    int in, out, kernel, dilation, groups;
+};
+
+// Grouped, partly filled vectors, whole vectors, and wider than the vector kernels serve.
+class Conv1DShapes : public testing::TestWithParam<ConvShape>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (Shapes, Conv1DShapes,
+                          testing::Values (ConvShape { 4, 6, 3, 5, 2 }, ConvShape { 3, 6, 3, 5, 1 }, ConvShape { 16, 16, 3, 2, 1 },
+                                           ConvShape { 5, 40, 2, 3, 1 }, ConvShape { 8, 24, 4, 1, 1 }),
+                          [] (const testing::TestParamInfo<ConvShape>& info)
+                          {
+                              const auto& s = info.param;
+                              return "in" + std::to_string (s.in) + "_out" + std::to_string (s.out) + "_kernel" + std::to_string (s.kernel)
+                                     + "_groups" + std::to_string (s.groups);
+                          });
+
+TEST_P (Conv1DShapes, BlocksOfAnySizeMatchADirectSum)
+{
+    const auto [in, out, kernel, dilation, groups] = GetParam();
+    const int frames = 200;
     Conv1D conv;
     conv.setSize (in, out, kernel, true, dilation, groups);
     std::vector<float> weights ((size_t) Conv1D::weightCount (in, out, kernel, true, groups));

@@ -1,0 +1,47 @@
+#pragma once
+
+// The plain values the saved state carries besides the parameter tree: files in use, settings,
+// user scene slots and scene trims. The state codec reads and writes them; the processor gathers
+// and applies them.
+
+#include <array>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace rigforge
+{
+struct SavedAssets
+{
+    juce::String modelPath, irPath, cabNamPath;
+    juce::MemoryBlock modelBookmark, irBookmark, cabNamBookmark;
+    int cabMode = 0;
+    bool cabChoiceExplicit = false;
+};
+
+struct SavedSettings
+{
+    bool showQuickStartOnLaunch = true;
+    bool debugLoggingEnabled = false;
+    bool modelAutoLevelEnabled = true;
+    bool postNamExpanderEnabled = true;
+    bool loadDefaultModelOnLaunch = false;
+    float realIrTrimDb = 0.0f;
+    float noiseGateThresholdDb = -50.0f;
+    juce::String lastModelBrowseDir, lastCabNamBrowseDir, tone3000ApiToken;
+};
+
+struct SavedSceneSlot
+{
+    juce::String name;
+    bool hasData = false;
+    float trimDb = 0.0f;
+    std::vector<float> values; // scene table order
+};
+
+struct SavedScenes
+{
+    std::array<SavedSceneSlot, 8> slots;
+    std::array<float, 6> factoryTrimsDb {};
+};
+} // namespace rigforge

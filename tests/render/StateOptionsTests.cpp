@@ -1,0 +1,112 @@
+// rigforge-render's --state, --save-state and --scene, run as players run the tool.
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "content/ContentTestSupport.h"
+#include "support/Signals.h"
+
+using namespace rigforge;
+using namespace rigforge::test;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ToolRun runTool (juce::StringArray args)
+{
+    args.insert (0, RIGFORGE_RENDER_PATH);
+    juce::ChildProcess tool;
+    ToolRun run;
+    if (! tool.start (args))
+        return run;
+    run.output = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (60000);
+    run.exitCode = (int) tool.getExitCode();
+    return run;
+}
+
+void writeMonoWav (const juce::File& file, const std::vector<float>& samples)
+{
+    juce::AudioBuffer<float> buffer (1, (int) samples.size());
+    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), kRate, 1, 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+class RenderStateOptions : public testing::Test
+{
+protected:
+    void SetUp() override { writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2)); }
+
+    juce::String path (const char* name) const { return folder.file (name).getFullPathName(); }
+
+    TemporaryFolder folder;
+    juce::File input = folder.file ("di.wav");
+};
+
+TEST_F (RenderStateOptions, aSavedRigRendersLikeTheSettingsItWasSavedWith)
+{
+    const juce::StringArray settings { "--set", "output=-3.5", "--set", "chorus_on=1", "--set", "vidov_reverb_mix=0.6" };
+    auto first = juce::StringArray { "--in", path ("di.wav"), "--out", path ("direct.wav"), "--save-state", path ("rig.state") };
+    first.addArray (settings);
+    ASSERT_EQ (runTool (first).exitCode, 0);
+
+    const auto again = runTool ({ "--in", path ("di.wav"), "--out", path ("restored.wav"), "--state", path ("rig.state") });
+    ASSERT_EQ (again.exitCode, 0) << again.output;
+    EXPECT_EQ (contentOf (folder.file ("restored.wav")), contentOf (folder.file ("direct.wav")));
+    EXPECT_NE (contentOf (folder.file ("restored.wav")), contentOf (input));
+
+    auto processor = makeIsolatedProcessor();
+    restore (*processor, contentOf (folder.file ("rig.state")));
+    EXPECT_NEAR (parameterValue (*processor, "output"), -3.5f, 1e-4f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "chorus_on"), 1.0f);
+}
+
+TEST_F (RenderStateOptions, aSceneIsSelectedAndAppliedByTheWatcher)
+{
+    const auto run = runTool ({ "--in", path ("di.wav"), "--out", path ("scene.wav"), "--scene", "4", "--save-state", path ("scene.state") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    auto processor = makeIsolatedProcessor();
+    restore (*processor, contentOf (folder.file ("scene.state")));
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "scene_preset"), 4.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "vidov_trem_mode"), 1.0f); // Funk Swirl's harmonic tremolo
+    EXPECT_NEAR (parameterValue (*processor, "eq_lowmid"), -2.0f, 1e-5f);
+}
+
+TEST_F (RenderStateOptions, badStateFilesAndScenesAreUsageErrors)
+{
+    ASSERT_TRUE ((folder.file ("junk.state")).replaceWithText ("not a state"));
+    const juce::StringArray base { "--in", path ("di.wav"), "--out", path ("x.wav") };
+
+    auto junk = base;
+    junk.addArray ({ "--state", path ("junk.state") });
+    const auto junkRun = runTool (junk);
+    EXPECT_EQ (junkRun.exitCode, 2);
+    EXPECT_TRUE (junkRun.output.contains ("not a Rigforge state")) << junkRun.output;
+
+    auto missing = base;
+    missing.addArray ({ "--state", path ("missing.state") });
+    EXPECT_EQ (runTool (missing).exitCode, 2);
+
+    auto scene = base;
+    scene.addArray ({ "--scene", "15" });
+    EXPECT_EQ (runTool (scene).exitCode, 2);
+}
+} // namespace

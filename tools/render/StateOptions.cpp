@@ -1,0 +1,64 @@
+#include "StateOptions.h"
+
+#include "content/AtomicFileWriter.h"
+#include "content/StateCodec.h"
+
+namespace rigforge::render
+{
+namespace
+{
+/** Selection, one re-application and three settling runs of the scene watcher. */
+constexpr int kWatcherRunsToSettleAScene = 6;
+constexpr int kRestoreLoadTimeoutMs = 120000;
+constexpr int kRestorePollMs = 10;
+
+void waitForRestoreLoads (RigforgeAudioProcessor& processor)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) kRestoreLoadTimeoutMs;
+    while (processor.getRigState().restoreLoadsPending.load() > 0)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            throw ToolError ("the state's files did not finish loading");
+        // Loaders may hand work to the message thread; keep it running while waiting.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kRestorePollMs);
+    }
+    const auto status = processor.getStatusMessage();
+    if (status.contains ("load failed:"))
+        throw ToolError (status.toStdString());
+}
+} // namespace
+
+void restoreStateFile (RigforgeAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        throw ToolError ("cannot read state file: " + file.getFullPathName().toStdString());
+    if (! StateCodec::isStateBlock (block))
+        throw ToolError ("not a Rigforge state: " + file.getFullPathName().toStdString());
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    waitForRestoreLoads (processor);
+}
+
+void selectScene (RigforgeAudioProcessor& processor, int sceneIndex)
+{
+    processor.setScenePreset (sceneIndex);
+    for (int run = 0; run < kWatcherRunsToSettleAScene; ++run)
+        processor.runSceneWatchers();
+}
+
+void saveStateFile (RigforgeAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    if (! AtomicFileWriter::replace (file, block))
+        throw ToolError ("cannot write state file: " + file.getFullPathName().toStdString());
+}
+
+juce::String stateOptionsHelp()
+{
+    return "  --state FILE restores a saved rig first (a state block or a standalone-state.bin file);\n"
+           "  --scene N (0..14) then selects a scene as the scene selector does; --set values come last.\n"
+           "  --save-state FILE writes the rig's state after rendering.\n";
+}
+} // namespace rigforge::render
