@@ -148,4 +148,44 @@ TEST (AssetPlayback, ALoadedModelAndCabinetPlayInTheChain)
     const double without = amplitudeAt (reference.run (input)[0], 1000.0, 48000.0, 24000, 48000);
     EXPECT_NEAR (withModels / without, 0.25, 0.001);
 }
+
+ProcessorOptions withLibrary (const juce::File& folder)
+{
+    auto options = ProcessorOptions::isolated();
+    options.useLibraryFolders = true;
+    options.libraryDirectory = folder;
+    return options;
+}
+
+TEST (AssetPlayback, ARestoreLoadsItsModelAndReportsABookmarkThatNoLongerResolves)
+{
+    TemporaryFolder folder;
+    const auto library = folder.file ("Library");
+    juce::MemoryBlock saved;
+    {
+        RigforgeAudioProcessor first (withLibrary (library));
+        loadModelAndWait (first, writeModel (folder.file ("in/amp.nam"), identityModelDocument()));
+        first.getStateInformation (saved);
+    }
+    const auto copy = library.getChildFile ("Models/amp.nam");
+    ASSERT_TRUE (copy.existsAsFile());
+
+    RigforgeAudioProcessor restored (withLibrary (library));
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (restored.waitForAssetLoads (20000));
+    EXPECT_EQ (restored.getStatusMessage(), "Model loaded: amp.nam");
+    EXPECT_EQ (restored.getRigState().restoreLoadsPending.load(), 0);
+    ASSERT_NE (installedAmp (restored), nullptr);
+
+    // Another session: the copy is gone, and another model plays when the old state comes back.
+    copy.deleteFile();
+    RigforgeAudioProcessor later (withLibrary (library));
+    loadModelAndWait (later, writeModel (folder.file ("in/other.nam"), identityModelDocument()));
+    const auto playing = installedAmp (later);
+    later.setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (later.waitForAssetLoads (20000));
+    EXPECT_TRUE (later.getStatusMessage().startsWith ("Model load failed: bookmark access denied (")) << later.getStatusMessage();
+    EXPECT_EQ (installedAmp (later), playing);
+    EXPECT_EQ (later.getRigState().restoreLoadsPending.load(), 0);
+}
 } // namespace
