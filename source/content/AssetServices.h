@@ -89,29 +89,4 @@ struct AssetServices
 
     void requestSave() noexcept { state.saveRequested.store (true); }
 };
-
-/** Ends a load whatever happened: the in-progress flag comes down, then a restore's load stops
-    holding back the standalone save. */
-class LoadCompletion
-{
-public:
-    LoadCompletion (AssetServices& assetServices, AssetKind kind, bool restoringLoad)
-        : services (assetServices), slot (assetServices.slotFor (kind)), restoring (restoringLoad)
-    {
-    }
-    ~LoadCompletion()
-    {
-        slot.finish();
-        if (restoring)
-            --services.state.restoreLoadsPending;
-    }
-
-    LoadCompletion (const LoadCompletion&) = delete;
-    LoadCompletion& operator= (const LoadCompletion&) = delete;
-
-private:
-    AssetServices& services;
-    LoadSlot& slot;
-    bool restoring;
-};
 } // namespace rigforge

@@ -2,6 +2,7 @@
 
 #include "cabinet/IRProcessor.h"
 #include "content/HostModelBuilder.h"
+#include "content/LoadCompletion.h"
 #include "content/ReplacedObjects.h"
 #include "content/RequestFile.h"
 #include "platform/Bookmarks.h"

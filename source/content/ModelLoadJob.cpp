@@ -7,6 +7,7 @@
 #include "content/DefaultModel.h"
 #include "content/GearClass.h"
 #include "content/HostModelBuilder.h"
+#include "content/LoadCompletion.h"
 #include "content/ModelAutoLevel.h"
 #include "content/ReplacedObjects.h"
 #include "content/RequestFile.h"

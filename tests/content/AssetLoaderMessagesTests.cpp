@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/AssetTestSupport.h"
+#include "content/ModelLoadJob.h"
 #include "platform/Bookmarks.h"
 #include "support/ConsoleCapture.h"
 #include "support/Signals.h"
@@ -233,5 +234,25 @@ TEST (AssetLoaderMessages, RestoreLoadsHoldTheSaveUntilTheyEndAndChooseNothing)
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.cabMode; }), (int) cabModeIr);
     EXPECT_FALSE (f.locked ([] (AssetState& a) { return a.cabChoiceExplicit; })); // a restore is not the player's choice
     EXPECT_TRUE (f.state.saveRequested.load());
+}
+} // namespace
+
+namespace
+{
+TEST (AssetLoaderMessages, ModelStatusNamesTheAutoLevelSource)
+{
+    using rigforge::AutoLevelResult;
+    const struct
+    {
+        AutoLevelResult result;
+        const char* suffix;
+    } cases[] = {
+        { { true, true, -20.0f, -18.0f, 5.3f }, " (Model cal +5.3 dB)" },
+        { { true, false, -20.0f, 0.0f, 0.0f }, " (Model cal +0.0 dB)" },
+        { { false, true, 0.0f, -11.1f, -4.0f }, " (Auto level -4.0 dB)" },
+        { { false, false, 0.0f, 0.0f, 0.0f }, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (rigforge::autoLevelSuffix (c.result), c.suffix);
 }
 } // namespace
