@@ -1,8 +1,114 @@
 #include "engine/LevelMatchStage.h"
 
+#include "engine/LevelMatchMessages.h"
+
 namespace rigforge
 {
-void LevelMatchStage::prepare (double) {}
+LevelMatchStage::LevelMatchStage (RigState& rigState) : state (rigState), shared (rigState.levelMatch) {}
 
-void LevelMatchStage::capture (const float*, const float*, const BlockContext&) {}
+void LevelMatchStage::prepare (double sampleRate)
+{
+    unit.prepare ((int) sampleRate);
+    lastSerial = -1;
+    mode = LevelMatchState::modeNone;
+    scene = 0;
+    announced = false;
+}
+
+void LevelMatchStage::capture (const float* left, const float* right, const BlockContext& context)
+{
+    if (shared.matchSerial.load() != lastSerial)
+        takeNewRequest();
+    if (! unit.isActive())
+        return;
+
+    if (ChainParameters::choiceIndex (context.params.scenePreset) != scene)
+    {
+        endCapture();
+        state.setStatusMessage (levelmatch::kCaptureCancelled);
+        return;
+    }
+
+    const float* measuredRight = context.numOutputChannels >= 2 ? right : nullptr;
+    for (int done = 0; done < context.numSamples && unit.isActive();)
+    {
+        const auto step = unit.add (left + done, measuredRight != nullptr ? measuredRight + done : nullptr, context.numSamples - done);
+        done += step.consumed;
+        if (step.event == LevelMatchCapture::Event::startedPlaying)
+            announcePlaying();
+        else if (step.event == LevelMatchCapture::Event::finished)
+            finish (unit.result());
+    }
+}
+
+void LevelMatchStage::takeNewRequest()
+{
+    // The window writes the mode and scene before raising the serial.
+    lastSerial = shared.matchSerial.load();
+    mode = shared.matchMode.load();
+    scene = shared.matchScene.load();
+    shared.capturePlaying.exchange (0);
+    announced = false;
+    if (mode >= LevelMatchState::modeReference)
+        unit.start();
+    else
+        unit.clear();
+}
+
+void LevelMatchStage::endCapture()
+{
+    shared.matchMode.exchange (LevelMatchState::modeNone);
+    shared.capturePlaying.exchange (0);
+    unit.clear();
+}
+
+void LevelMatchStage::announcePlaying()
+{
+    announced = true;
+    shared.capturePlaying.exchange (1);
+    state.setStatusMessage (mode == LevelMatchState::modeReference ? levelmatch::kCapturingReference
+                                                                   : levelmatch::kCapturingTarget);
+}
+
+void LevelMatchStage::finish (std::optional<float> levelDb)
+{
+    if (! announced)
+        announcePlaying();
+    endCapture();
+
+    if (! levelDb.has_value())
+    {
+        state.setStatusMessage (levelmatch::kNoPlayingCaptured);
+        return;
+    }
+
+    if (mode == LevelMatchState::modeReference)
+    {
+        shared.referenceScene.exchange (scene);
+        shared.referenceLevelDb.exchange (*levelDb);
+        shared.referenceValid.exchange (1);
+        state.setStatusMessage (levelmatch::referenceSetMessage (*levelDb));
+    }
+    else if (shared.referenceValid.load() == 0)
+    {
+        state.setStatusMessage (levelmatch::kReferenceMissing);
+    }
+    else
+    {
+        storeTargetMatch (*levelDb);
+    }
+}
+
+void LevelMatchStage::storeTargetMatch (float levelDb)
+{
+    auto* matchTrim = state.sceneTrims.matchTrim (scene);
+    if (matchTrim == nullptr)
+        return;
+
+    // The current match trim counts, so that repeating a capture corrects the scene further.
+    const float current = levelmatch::clampTrim (matchTrim->load());
+    const float match = levelmatch::clampTrim (shared.referenceLevelDb.load() - levelDb + current);
+    matchTrim->exchange (match);
+    state.setStatusMessage (levelmatch::matchMessage (match));
+}
 } // namespace rigforge

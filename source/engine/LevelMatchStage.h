@@ -1,19 +1,39 @@
 #pragma once
 
 // The scene level-matching capture, fed with the output stage's left and right samples before
-// the output gain.
+// the output gain. It takes the window's requests, measures, and stores the reference or the
+// scene's match trim.
 
+#include "effects/LevelMatchCapture.h"
 #include "engine/ChainBlock.h"
+#include "engine/RigState.h"
 
 namespace rigforge
 {
 class LevelMatchStage
 {
 public:
+    explicit LevelMatchStage (RigState& state);
+
     void prepare (double sampleRate);
 
     /** Feeds the block's left and right samples (after the scene, model-trim and auto-level gains,
         before the output gain). */
     void capture (const float* left, const float* right, const BlockContext& context);
+
+private:
+    void takeNewRequest();
+    void endCapture();
+    void announcePlaying();
+    void finish (std::optional<float> levelDb);
+    void storeTargetMatch (float levelDb);
+
+    RigState& state;
+    LevelMatchState& shared;
+    LevelMatchCapture unit;
+    int lastSerial = -1;
+    int mode = LevelMatchState::modeNone;
+    int scene = 0;
+    bool announced = false;
 };
 } // namespace rigforge

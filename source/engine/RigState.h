@@ -10,6 +10,7 @@
 
 #include "content/ModelAutoLevel.h"
 #include "content/SceneTrims.h"
+#include "engine/LevelMatchState.h"
 
 namespace nam
 {
@@ -74,6 +75,7 @@ struct RigState
     RigSettings settings;
     AssetState assets;
     SceneTrims sceneTrims;
+    LevelMatchState levelMatch;
 
     /** Asks the housekeeping timer to save the standalone state on its next tick. */
     std::atomic<bool> saveRequested { false };

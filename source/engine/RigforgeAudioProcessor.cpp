@@ -363,8 +363,9 @@ bool RigforgeAudioProcessor::isDefaultModelPath (const juce::String& path) const
 
 void RigforgeAudioProcessor::resetLevelMatchState()
 {
-    // The match trims went back to 0 with the scene trims; the level-match reference and any
-    // running capture are cleared here once level matching lands.
+    // The match trims went back to 0 with the scene trims; a reference or capture taken on the
+    // old scenes means nothing for the restored ones.
+    levelMatcher.forgetReferenceAndCapture();
 }
 
 void RigforgeAudioProcessor::dropPendingCabModel()
@@ -380,6 +381,51 @@ void RigforgeAudioProcessor::clearOnlineLoginStrings()
 
 //==================================================================================================
 // Tuner and level matching
+
+RigforgeAudioProcessor::TunerReadout RigforgeAudioProcessor::getTunerReadout() const
+{
+    const auto& published = chain.tunerReadouts();
+    TunerReadout readout;
+    if (const auto* tunerOn = parameters.getRawParameterValue (ParamIDs::tunerOn))
+        readout.tunerOn = ChainParameters::isOn (tunerOn->load());
+    readout.noteValid = published.noteValid.load() != 0;
+    readout.note = published.note.load();
+    readout.cents = published.cents.load();
+    readout.confidence = published.confidence.load();
+    readout.levelDb = published.levelDb.load();
+    return readout;
+}
+
+int RigforgeAudioProcessor::getTunerAnalysisCount() const
+{
+    return chain.tunerReadouts().analyses.load();
+}
+
+int RigforgeAudioProcessor::selectedScene() const
+{
+    const auto* scene = parameters.getRawParameterValue (ParamIDs::scenePreset);
+    return scene != nullptr ? ChainParameters::choiceIndex (scene->load()) : 0;
+}
+
+void RigforgeAudioProcessor::requestLevelMatch()
+{
+    levelMatcher.requestLevelMatch (selectedScene());
+}
+
+void RigforgeAudioProcessor::saveSceneMatch()
+{
+    levelMatcher.saveSceneMatch (selectedScene());
+}
+
+void RigforgeAudioProcessor::resetSceneMatch()
+{
+    levelMatcher.resetSceneMatch (selectedScene());
+}
+
+LevelMatchStatus RigforgeAudioProcessor::getLevelMatchStatus() const
+{
+    return levelMatcher.getStatus();
+}
 
 //==================================================================================================
 // Model auto-level

@@ -11,8 +11,10 @@
 #include "content/SceneManager.h"
 #include "content/StandaloneStateFiles.h"
 #include "content/StateCodec.h"
+#include "engine/LevelMatcher.h"
 #include "engine/RigState.h"
 #include "engine/SignalChain.h"
+#include "engine/TunerReadout.h"
 
 namespace rigforge
 {
@@ -141,6 +143,23 @@ public:
     //==============================================================================================
     // Tuner and level matching.
 
+    using TunerReadout = rigforge::TunerReadout;
+    /** The tuner's switch and the pitch detector's latest published values, for the tuner display. */
+    TunerReadout getTunerReadout() const;
+    /** Counts the tuner's analysis moments since the processor was made. */
+    int getTunerAnalysisCount() const;
+
+    /** "Match Level" for the selected scene: capture a reference, or a target once another
+        scene holds the reference. */
+    void requestLevelMatch();
+    /** Moves the selected scene's match trim into its scene trim. */
+    void saveSceneMatch();
+    /** Clears the selected scene's match trim (every scene's when none is selected) and the reference. */
+    void resetSceneMatch();
+    rigforge::LevelMatchStatus getLevelMatchStatus() const;
+    /** Tells listeners (the scene panel) to refresh after each level-matching operation. */
+    juce::ChangeBroadcaster& getLevelMatchBroadcaster() noexcept { return levelMatcher; }
+
     //==============================================================================================
     // Model auto-level.
 
@@ -164,6 +183,9 @@ private:
     void dropPendingCabModel();
     void clearOnlineLoginStrings();
 
+    // Tuner and level matching
+    int selectedScene() const;
+
     rigforge::ProcessorOptions options;
     juce::AudioProcessorValueTreeState parameters;
     rigforge::RigState rigState;
@@ -177,6 +199,7 @@ private:
     rigforge::AssetFileChoosers fileChoosers { assetLoader };
 
     int housekeepingTicks = 0;
+    rigforge::LevelMatcher levelMatcher { rigState };
 
     // Scenes and saved state
     rigforge::SceneManager scenes { parameters, rigState.sceneTrims };

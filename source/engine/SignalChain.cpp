@@ -43,7 +43,7 @@ BlockLevel measureFinalOutput (const juce::AudioBuffer<float>& buffer, int n) no
 } // namespace
 
 SignalChain::SignalChain (RigState& sharedState, juce::AudioProcessorValueTreeState& parameters)
-    : state (sharedState), parameterReader (parameters)
+    : state (sharedState), parameterReader (parameters), levelMatch (sharedState)
 {
     parameterReader.read (params);
 }

@@ -1,13 +1,29 @@
 #pragma once
 
-// The tuner's pitch analysis of the raw input, published for the tuner display.
+// The tuner's place in the chain: it feeds the raw input to the pitch detector while the tuner is
+// on and publishes the detector's read-outs for the tuner display.
+
+#include <atomic>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "effects/TunerDetector.h"
 #include "engine/ChainBlock.h"
 
 namespace rigforge
 {
+/** The tuner's read-outs, each a single atomic written by the audio thread. */
+struct TunerReadouts
+{
+    std::atomic<int> note { -1 };
+    std::atomic<float> cents { 0.0f };
+    std::atomic<float> confidence { 0.0f };
+    std::atomic<float> levelDb { TunerDetector::kLevelFloorDb };
+    std::atomic<int> noteValid { 0 };
+    /** Counts the analysis moments, so that a reader can tell a new analysis from an old one. */
+    std::atomic<int> analyses { 0 };
+};
+
 class TunerStage
 {
 public:
@@ -18,5 +34,13 @@ public:
 
     /** Clears the published read-outs (note -1). */
     void resetReadouts();
+
+    const TunerReadouts& readouts() const noexcept { return published; }
+
+private:
+    void publish (const TunerReading& reading) noexcept;
+
+    TunerDetector detector;
+    TunerReadouts published;
 };
 } // namespace rigforge

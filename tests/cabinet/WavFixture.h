@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 namespace rigforge::test
 {

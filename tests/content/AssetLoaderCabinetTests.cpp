@@ -185,16 +185,20 @@ TEST (AssetLoaderCabinet, ClearCabSaysWhatItClearedOrWhyNot)
     EXPECT_EQ (f.state.assets.cabNamInputTrimDb.load(), 0.0f);
 }
 
-TEST (AssetLoaderCabinet, ResetRigClearsEverythingAndAsksForTheDefaultModel)
+TEST (AssetLoaderCabinet, ResetRigClearsEverything)
 {
-    LoaderFixture f;
+    LoaderFixture f (false);
     loadModel (f, "head.nam", "amp_head");
     loadCabModel (f, "cab.nam");
     f.state.assets.autoLevelGainDb.store (4.0f);
-    f.state.saveRequested.store (false);
 
+    // A model load still running keeps the default model from loading, so the cleared rig stays.
+    HeldFile held (f.folder.file ("slow.nam"));
+    f.loader.loadModelAsync (held.file.getFullPathName(), {}, false);
     f.loader.resetRig();
-    EXPECT_EQ (f.state.getStatusMessage(), "Model and cab state cleared");
+    held.release (identityModelDocument().dump());
+
+    EXPECT_EQ (f.settle(), "Model and cab state cleared");
     f.locked ([] (AssetState& a) {
         EXPECT_EQ (a.ampModel, nullptr);
         EXPECT_EQ (a.cabModel, nullptr);

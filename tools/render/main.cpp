@@ -9,6 +9,7 @@
 #include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
+#include "TunerCommand.h"
 
 using namespace rigforge::render;
 
@@ -26,6 +27,7 @@ const Command subcommands[] = {
     { "chain", runChainCommand, chainCommandHelp },
     { "ir", runIrCommand, irCommandHelp },
     { "model", runModelCommand, modelCommandHelp },
+    { "tuner", runTunerCommand, tunerCommandHelp },
 };
 
 void printHelp()

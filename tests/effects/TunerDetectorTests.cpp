@@ -1,0 +1,241 @@
+// The tuner on the open strings and drop D, sines and plucked strings, in tune and detuned, and
+// its rules for quiet, out-of-range and fading input.
+
+#include <gtest/gtest.h>
+
+#include "TunerTestSupport.h"
+#include "support/Signals.h"
+
+namespace rigforge::test
+{
+namespace
+{
+constexpr double kSettleSeconds = 0.5; // the cents smoothing has settled by then
+constexpr double kPluckSeconds = 1.5;
+constexpr double kCentsTolerance = 3.0;
+
+struct StringCase
+{
+    const char* name;
+    int midiNote;
+    double sampleRate;
+    bool plucked;
+    double detuneCents;
+};
+
+std::string caseName (const testing::TestParamInfo<StringCase>& info)
+{
+    const auto& c = info.param;
+    return std::string (c.name) + "_" + std::to_string ((int) c.sampleRate) + (c.plucked ? "_pluck" : "_sine")
+           + (c.detuneCents < 0 ? "_flat" : c.detuneCents > 0 ? "_sharp" : "_tuned");
+}
+
+std::vector<StringCase> stringCases()
+{
+    const std::pair<const char*, int> strings[] = { { "D2", 38 }, { "E2", 40 }, { "A2", 45 }, { "D3", 50 },
+                                                     { "G3", 55 }, { "B3", 59 }, { "E4", 64 } };
+    std::vector<StringCase> cases;
+    for (double rate : { 44100.0, 48000.0 })
+        for (bool plucked : { false, true })
+            for (const auto& [name, note] : strings)
+                for (double detune : { -20.0, 0.0, 20.0 })
+                    cases.push_back ({ name, note, rate, plucked, detune });
+    return cases;
+}
+
+class TunerStringTest : public testing::TestWithParam<StringCase>
+{
+};
+
+TEST_P (TunerStringTest, ReportsTheStringAndItsTuning)
+{
+    const auto& c = GetParam();
+    const double frequency = noteFrequency (c.midiNote, c.detuneCents);
+    const int length = (int) (kPluckSeconds * c.sampleRate);
+    // Many harmonics make the between-lag period hardest to find.
+    const auto signal = c.plucked ? pluckedString (frequency, c.sampleRate, length, (unsigned) c.midiNote, 20, 0.0001, 0.002f)
+                                  : sine (frequency, c.sampleRate, length, 0.3f);
+
+    const auto readings = runDetector (signal, c.sampleRate);
+    ASSERT_GT (readings.size(), 20u);
+    int settled = 0;
+    for (const auto& [seconds, reading, found] : readings)
+    {
+        if (! reading.noteValid)
+            continue;
+        EXPECT_EQ (reading.note, c.midiNote) << "at " << seconds << " s";
+        if (seconds >= kSettleSeconds)
+        {
+            EXPECT_NEAR (reading.cents, c.detuneCents, kCentsTolerance) << "at " << seconds << " s";
+            ++settled;
+        }
+    }
+    EXPECT_GT (settled, 20);
+    EXPECT_GT (readings.back().reading.confidence, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P (OpenStrings, TunerStringTest, testing::ValuesIn (stringCases()), caseName);
+
+TEST (TunerDetector, A110SineAt48kHzGivesA2WithConfidenceRising)
+{
+    const auto readings = runDetector (sine (110.0, 48000.0, 48000, 0.3f), 48000.0);
+    ASSERT_FALSE (readings.empty());
+    EXPECT_NEAR (readings.front().seconds, 4096.0 / 48000.0, 256.0 / 48000.0); // the ring is full
+    float previousConfidence = 0.0f;
+    for (const auto& [seconds, reading, found] : readings)
+    {
+        EXPECT_TRUE (reading.noteValid);
+        EXPECT_EQ (reading.note, 45);
+        EXPECT_GE (reading.confidence, previousConfidence);
+        previousConfidence = reading.confidence;
+    }
+    EXPECT_NEAR (readings.back().reading.cents, 0.0f, 0.5f);
+    EXPECT_GT (readings.back().reading.confidence, 0.99f);
+}
+
+TEST (TunerDetector, AnalysesAbout24TimesPerSecond)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto readings = runDetector (sine (110.0, rate, (int) rate * 2, 0.3f), rate, 64);
+        const double hopSeconds = std::floor (rate / 24.0) / rate;
+        ASSERT_GT (readings.size(), 2u);
+        for (size_t i = 1; i < readings.size(); ++i)
+            EXPECT_NEAR (readings[i].seconds - readings[i - 1].seconds, hopSeconds, 64.0 / rate);
+    }
+}
+
+struct SilentCase
+{
+    const char* name;
+    double frequency;
+    float amplitude;
+    bool plucked;
+};
+
+class TunerReportsNothingTest : public testing::TestWithParam<SilentCase>
+{
+};
+
+TEST_P (TunerReportsNothingTest, ForInputOutsideWhatItTunes)
+{
+    const auto& c = GetParam();
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const int length = (int) rate;
+        const auto signal = c.plucked ? pluckedString (c.frequency, rate, length, 7, 8, 0.0001, 0.0f)
+                                      : sine (c.frequency, rate, length, c.amplitude);
+        for (const auto& [seconds, reading, found] : runDetector (signal, rate))
+            ASSERT_FALSE (reading.noteValid) << c.name << " at " << rate << " Hz, " << seconds << " s: note " << reading.note;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    OutOfReach, TunerReportsNothingTest,
+    testing::Values (SilentCase { "quiet_sine_minus85dB", 110.0, 0.0000794f, false }, // -85 dB RMS, beyond the 16 dB lift
+                     SilentCase { "high_sine_500Hz", 500.0, 0.3f, false }, SilentCase { "high_sine_660Hz", 660.0, 0.3f, false },
+                     SilentCase { "high_pluck_470Hz", 470.0, 0.3f, true }, SilentCase { "high_pluck_880Hz", 880.0, 0.3f, true },
+                     SilentCase { "low_sine_65Hz", 65.0, 0.3f, false }, SilentCase { "low_sine_55Hz", 55.0, 0.3f, false },
+                     SilentCase { "low_pluck_60Hz", 60.0, 0.3f, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (TunerDetector, LiftsQuietInputBy56dBMinusItsLevelUpTo16dB)
+{
+    struct Case
+    {
+        double rmsDb, liftDb;
+    };
+    for (const auto& c : { Case { -66.0, 10.0 }, Case { -75.0, 16.0 }, Case { -50.0, 0.0 }, Case { -85.0, 0.0 } })
+    {
+        const float amplitude = (float) (std::sqrt (2.0) * std::pow (10.0, c.rmsDb / 20.0));
+        TunerDetector detector;
+        detector.prepare (48000.0, 480);
+        const auto signal = sine (100.0, 48000.0, 48000, amplitude);
+        for (int start = 0; start < 48000; start += 480) // whole periods, so each block's RMS is exact
+            detector.process (signal.data() + start, nullptr, 480);
+        EXPECT_NEAR (toDb (detector.inputGain()), c.liftDb, 0.05) << c.rmsDb << " dB";
+        EXPECT_NEAR (detector.reading().levelDb, c.rmsDb, 0.05);
+    }
+}
+
+TEST (TunerDetector, QuietNoteIsFoundThanksToTheLift)
+{
+    // -70 dB RMS is below the analysis floor of -64 dB until the lift brings it up.
+    const float amplitude = (float) (std::sqrt (2.0) * std::pow (10.0, -70.0 / 20.0));
+    const auto readings = runDetector (sine (110.0, 48000.0, 48000, amplitude), 48000.0);
+    ASSERT_FALSE (readings.empty());
+    EXPECT_TRUE (readings.back().reading.noteValid);
+    EXPECT_EQ (readings.back().reading.note, 45);
+}
+
+TEST (TunerDetector, NoteClearsAtThe18thSilentAnalysis)
+{
+    const double rate = 48000.0;
+    const int noteEnd = 24000;
+    auto signal = sine (110.0, rate, noteEnd, 0.3f);
+    signal.resize ((size_t) (noteEnd + 2 * rate), 0.0f);
+
+    int silentAnalyses = 0;
+    for (const auto& [seconds, reading, found] : runDetector (signal, rate, 128))
+    {
+        if (seconds * rate <= noteEnd || found)
+            continue;
+        ++silentAnalyses;
+        EXPECT_EQ (reading.noteValid, silentAnalyses < 18) << "silent analysis " << silentAnalyses;
+        EXPECT_EQ (reading.note, silentAnalyses < 18 ? 45 : -1) << "silent analysis " << silentAnalyses;
+    }
+    EXPECT_GT (silentAnalyses, 18);
+}
+
+TEST (TunerDetector, NoteStaysWhileTheInputIsQuietButNotSilent)
+{
+    // A block level above -72 dB keeps the note even when nothing is detected.
+    const double rate = 48000.0;
+    auto signal = sine (110.0, rate, 24000, 0.3f);
+    const auto hiss = whiteNoise ((int) rate * 2, 3, 0.001f); // about -65 dB RMS
+    signal.insert (signal.end(), hiss.begin(), hiss.end());
+    const auto readings = runDetector (signal, rate);
+    EXPECT_TRUE (readings.back().reading.noteValid);
+    EXPECT_EQ (readings.back().reading.note, 45);
+}
+
+TEST (TunerDetector, AClearNewPitchTakesOverTheNote)
+{
+    const double rate = 48000.0;
+    auto signal = sine (noteFrequency (45), rate, (int) rate, 0.3f);
+    const auto next = sine (noteFrequency (46, 40.0), rate, (int) rate, 0.3f); // A#2 + 40 cents
+    signal.insert (signal.end(), next.begin(), next.end());
+
+    const auto& last = runDetector (signal, rate).back().reading;
+    EXPECT_EQ (last.note, 46);
+    EXPECT_NEAR (last.cents, 40.0f, kCentsTolerance);
+}
+
+TEST (TunerDetector, NonFiniteInputIsTreatedAsSilence)
+{
+    auto signal = sine (110.0, 48000.0, 48000, 0.3f);
+    for (size_t i = 1000; i < signal.size(); i += 997)
+        signal[i] = std::numeric_limits<float>::quiet_NaN();
+    const auto readings = runDetector (signal, 48000.0);
+    EXPECT_TRUE (readings.back().reading.noteValid);
+    EXPECT_EQ (readings.back().reading.note, 45);
+    EXPECT_TRUE (std::isfinite (readings.back().reading.levelDb));
+}
+
+TEST (TunerDetector, StereoInputIsAveraged)
+{
+    // Opposite channels cancel: nothing to tune.
+    constexpr int kBlocks = 180, kBlock = 256;
+    auto left = sine (110.0, 48000.0, kBlocks * kBlock, 0.3f);
+    auto right = left;
+    for (auto& sample : right)
+        sample = -sample;
+    TunerDetector detector;
+    detector.prepare (48000.0, kBlock);
+    for (int start = 0; start < kBlocks * kBlock; start += kBlock)
+        detector.process (left.data() + start, right.data() + start, kBlock);
+    EXPECT_FALSE (detector.reading().noteValid);
+    EXPECT_EQ (detector.reading().levelDb, TunerDetector::kLevelFloorDb);
+}
+} // namespace
+} // namespace rigforge::test

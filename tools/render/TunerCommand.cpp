@@ -1,0 +1,117 @@
+#include "TunerCommand.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/ParameterIds.h"
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge::render
+{
+namespace
+{
+constexpr int kDefaultBlockSize = 128;
+constexpr int kMaximumBlockSize = 65536;
+
+struct TunerOptions
+{
+    juce::File input;
+    int blockSize = kDefaultBlockSize;
+};
+
+TunerOptions parseTunerOptions (Arguments& args)
+{
+    TunerOptions options;
+    while (! args.empty())
+    {
+        const auto option = args.next();
+        if (option == "--in")
+            options.input = fileArgument (args.valueFor (option));
+        else if (option == "--block")
+            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
+        else
+            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+    }
+    if (options.input == juce::File())
+        throw ToolError ("--in is required (see --help)");
+    return options;
+}
+
+void configureBuses (RigforgeAudioProcessor& processor, int inputChannels)
+{
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (0) = inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (! processor.setBusesLayout (layout))
+        throw ToolError ("the processor refused the channel layout");
+}
+
+juce::String noteName (int midiNote)
+{
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int pitchClass = ((midiNote % 12) + 12) % 12;
+    const int octave = (midiNote - pitchClass) / 12 - 1;
+    return juce::String (names[pitchClass]) + juce::String (octave);
+}
+
+/** "time note midi cents confidence", with "-" for the note, MIDI note and cents when no note
+    is valid. */
+std::string describe (double seconds, const rigforge::TunerReadout& readout)
+{
+    char line[128];
+    if (readout.noteValid)
+        std::snprintf (line, sizeof (line), "%.3f %s %d %+.2f %.3f", seconds, noteName (readout.note).toRawUTF8(),
+                       readout.note, (double) readout.cents, (double) readout.confidence);
+    else
+        std::snprintf (line, sizeof (line), "%.3f - - - %.3f", seconds, (double) readout.confidence);
+    return line;
+}
+} // namespace
+
+juce::String tunerCommandHelp()
+{
+    return "rigforge-render tuner --in IN.wav [--block N]\n"
+           "  Runs the rig with the tuner on over a mono or stereo WAV file in blocks of N samples\n"
+           "  (default 128) and prints one line per tuner analysis (about 24 per second):\n"
+           "  time in seconds, note name with octave, MIDI note, cents and confidence as the tuner\n"
+           "  shows them, or \"-\" for the note, MIDI note and cents when no note is found.\n";
+}
+
+int runTunerCommand (Arguments args)
+{
+    const auto options = parseTunerOptions (args);
+    const auto input = readWav (options.input);
+    if (! (input.sampleRate > 0.0))
+        throw ToolError ("the input has no sample rate: " + options.input.getFullPathName().toStdString());
+    const int total = input.samples.getNumSamples();
+    const int inputChannels = input.samples.getNumChannels();
+
+    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
+    configureBuses (processor, inputChannels);
+    processor.setParameterValue (ParamIDs::tunerOn, 1.0f);
+    processor.prepareToPlay (input.sampleRate, options.blockSize);
+
+    std::cout << "# time_s note midi cents confidence\n";
+    juce::AudioBuffer<float> block (2, options.blockSize);
+    juce::MidiBuffer midi;
+    int analyses = processor.getTunerAnalysisCount();
+    for (int start = 0; start < total; start += options.blockSize)
+    {
+        const int n = std::min (options.blockSize, total - start);
+        block.setSize (2, n, false, false, true);
+        block.clear();
+        for (int channel = 0; channel < inputChannels; ++channel)
+            block.copyFrom (channel, 0, input.samples, channel, start, n);
+        processor.processBlock (block, midi);
+
+        if (const int count = processor.getTunerAnalysisCount(); count != analyses)
+        {
+            analyses = count;
+            std::cout << describe ((start + n) / input.sampleRate, processor.getTunerReadout()) << "\n";
+        }
+    }
+    processor.releaseResources();
+    std::cout.flush();
+    return 0;
+}
+} // namespace rigforge::render
