@@ -71,6 +71,16 @@ LanczosResampler::LanczosResampler (double inputRate, double outputRate)
     buildTables();
 }
 
+void LanczosResampler::setRates (double inputRate, double outputRate)
+{
+    const auto input = wholeRate (inputRate);
+    const auto output = wholeRate (outputRate);
+    const auto divisor = std::gcd (input, output);
+    upFactor = output / divisor;
+    downFactor = input / divisor;
+    reset();
+}
+
 void LanczosResampler::buildTables()
 {
     kernelTables();

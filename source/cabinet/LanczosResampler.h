@@ -21,6 +21,11 @@ public:
         milliseconds; call this off the audio thread before the first converter is made there. */
     static void buildTables();
 
+    /** Switches an existing converter to other rates and clears it, without allocating, so that a
+        model slot can take a model of another rate on the audio thread. Same rules as the
+        constructor. */
+    void setRates (double inputRate, double outputRate);
+
     /** Appends input samples. */
     void push (const double* samples, int count) noexcept;
 

@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/ModelAutoLevel.h"
 #include "content/SceneTrims.h"
 #include "engine/LevelMatchState.h"
 
@@ -59,6 +60,8 @@ struct AssetState
     juce::String statusMessage { "Ready" };
     int hostSampleRate = 48000;
     int hostBlockSize = 512;
+    /** The auto-level outcome of the last model load, as the status line and the tools report it. */
+    AutoLevelResult lastAutoLevelResult;
 
     std::atomic<int> modelGearClass { 0 };
     std::atomic<float> autoLevelGainDb { 0.0f };

@@ -40,6 +40,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
       options (std::move (processorOptions)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       chain (rigState, parameters),
+      assetLoader (rigState, LibraryFolders (options.libraryDirectory, options.useLibraryFolders), assetHooks()),
       stateFiles (stateFileLocations (options))
 {
     if (options.useSavedState)
@@ -51,6 +52,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 RigforgeAudioProcessor::~RigforgeAudioProcessor()
 {
     stopTimer();
+    assetLoader.joinThreads();
     saveStandaloneState();
 }
 
@@ -127,6 +129,7 @@ void RigforgeAudioProcessor::timerCallback()
 
 void RigforgeAudioProcessor::runHousekeepingTick()
 {
+    assetLoader.releaseRetiredObjects();
     runSceneWatchers();
 
     if (! rigState.saveRequested.exchange (false))
@@ -141,15 +144,57 @@ void RigforgeAudioProcessor::runHousekeepingTick()
 //==================================================================================================
 // Asset loading
 
-void RigforgeAudioProcessor::loadModelAsync (const juce::String&, juce::MemoryBlock, bool) {}
+void RigforgeAudioProcessor::loadModelAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring)
+{
+    assetLoader.loadModelAsync (path, std::move (bookmark), restoring);
+}
 
-void RigforgeAudioProcessor::loadIrAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+void RigforgeAudioProcessor::loadIrAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate)
+{
+    assetLoader.loadIrAsync (path, std::move (bookmark), restoring, activate);
+}
 
-void RigforgeAudioProcessor::loadCabNamAsync (const juce::String&, juce::MemoryBlock, bool, bool) {}
+void RigforgeAudioProcessor::loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate)
+{
+    assetLoader.loadCabNamAsync (path, std::move (bookmark), restoring, activate);
+}
 
-void RigforgeAudioProcessor::installDefaultCab() {}
+void RigforgeAudioProcessor::installDefaultCab()
+{
+    assetLoader.installDefaultCab();
+}
 
-void RigforgeAudioProcessor::loadDefaultModelIfNone() {}
+void RigforgeAudioProcessor::loadDefaultModelIfNone()
+{
+    assetLoader.loadDefaultModelIfNone();
+}
+
+AssetHooks RigforgeAudioProcessor::assetHooks()
+{
+    AssetHooks hooks;
+    hooks.rerunAutoLevel = [this] { rerunAutoLevel(); };
+    hooks.runSceneWatchers = [this] { runSceneWatchers(); };
+    hooks.selectFirstScene = [this] { selectFirstSceneForReset(); };
+    hooks.saveStateNow = [this] { saveStandaloneStateNow(); };
+    hooks.cabTrimDb = [this] {
+        return juce::jlimit (ModelStage::kCabTrimMinDb, ModelStage::kCabTrimMaxDb,
+                             parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
+    };
+    return hooks;
+}
+
+void RigforgeAudioProcessor::selectFirstSceneForReset()
+{
+    constexpr int firstFactoryScene = 1;
+    scenes.setScenePreset (firstFactoryScene);
+    scenes.adoptSelectedScene();
+}
+
+void RigforgeAudioProcessor::saveStandaloneStateNow()
+{
+    stateFiles.forgetLastSaved();
+    saveStandaloneState();
+}
 
 //==================================================================================================
 // Scenes and saved state

@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "content/AssetFileChoosers.h"
+#include "content/AssetLoader.h"
 #include "content/SceneManager.h"
 #include "content/StandaloneStateFiles.h"
 #include "content/StateCodec.h"
@@ -99,6 +101,19 @@ public:
     void loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
     void installDefaultCab();
     void loadDefaultModelIfNone();
+    void setCabMode (int mode) { assetLoader.setCabMode (mode); }
+    void clearCab() { assetLoader.clearCab(); }
+    void resetRig() { assetLoader.resetRig(); }
+    void showModelFileChooser() { fileChoosers.showModelFileChooser(); }
+    void showIrFileChooser() { fileChoosers.showIrFileChooser(); }
+    void showCabNamFileChooser() { fileChoosers.showCabNamFileChooser(); }
+    /** The header bar's cabinet-load action: the chooser for the current cabinet type. */
+    void showCabFileChooserForMode() { fileChoosers.showCabFileChooserForMode(); }
+
+    /** Waits until no asset load runs; false when `timeoutMs` passed first (tools and tests). */
+    bool waitForAssetLoads (int timeoutMs) { return assetLoader.waitUntilIdle (timeoutMs); }
+    rigforge::AssetLoader& getAssetLoader() noexcept { return assetLoader; }
+    const rigforge::CabNamTelemetry& getCabNamTelemetry() const noexcept { return chain.cabNamTelemetry(); }
 
     //==============================================================================================
     // Scenes and saved state.
@@ -175,6 +190,14 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     rigforge::RigState rigState;
     rigforge::SignalChain chain;
+
+    // Asset loading
+    rigforge::AssetHooks assetHooks();
+    void selectFirstSceneForReset();
+    void saveStandaloneStateNow();
+    rigforge::AssetLoader assetLoader;
+    rigforge::AssetFileChoosers fileChoosers { assetLoader };
+
     int housekeepingTicks = 0;
     rigforge::LevelMatcher levelMatcher { rigState };
 

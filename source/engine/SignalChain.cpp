@@ -92,7 +92,7 @@ void SignalChain::prepare (double newSampleRate, int maximumBlockSize, int numOu
     published.outputMeterDb.store (kMeterFloorDb);
     tuner.resetReadouts();
 
-    modelStage.prepare (sampleRate, maximumBlockSize, state);
+    modelStage.prepare (sampleRate, maximumBlockSize, state, params);
 }
 
 void SignalChain::release()
@@ -188,13 +188,15 @@ void SignalChain::runMonoSection (const BlockContext& context)
 
     modelStage.beginBlock (state);
     modelStage.processAmp (buffers, context);
+    if (modelStage.ampModelChanged())
+        frontPedals.resetExpander(); // a new amplifier starts the expander afresh
     if (context.debugLogging)
         postAmpLevel = BlockLevel::measure (buffers.mono.data(), context.numSamples);
 
     if (context.postNamExpanderEnabled)
         frontPedals.processExpander (buffers, context);
 
-    modelStage.processCabinet (buffers, context);
+    modelStage.processCabinet (buffers, context, state);
     eq.processAt (EqPlace::afterCabinet, buffers, context);
 
     if (modelStage.blockCabMode() != cabModeNam)

@@ -47,6 +47,7 @@ public:
 
     int capacity() const noexcept { return blockCapacity; }
     const ChainReadouts& readouts() const noexcept { return published; }
+    const CabNamTelemetry& cabNamTelemetry() const noexcept { return modelStage.telemetry(); }
     const TunerReadouts& tunerReadouts() const noexcept { return tuner.readouts(); }
 
 private:

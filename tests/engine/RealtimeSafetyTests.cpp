@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/AssetTestSupport.h"
 #include "engine/ParameterIds.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
@@ -52,5 +53,56 @@ TEST (RealtimeSafety, TunerAndEveryPedalOnAllocatesNothing)
     harness.set (ParamIDs::cabVoice, 2.0f);
     harness.prepare();
     EXPECT_EQ (allocationsDuringSteadyState (harness, 200), 0u);
+}
+
+/** Loads through the processor's own load threads, as the player does. */
+void loadAndWait (ProcessorHarness& harness, const std::function<void (RigforgeAudioProcessor&)>& load)
+{
+    load (harness.processor());
+    ASSERT_TRUE (harness.processor().waitForAssetLoads (20000));
+}
+
+TEST (RealtimeSafety, ModelsAndCabinetsAllocateNothing)
+{
+    TemporaryFolder folder;
+    const auto lstm = writeModel (folder.file ("lstm.nam"), smallLstmDocument());
+    const auto lstmAt48k = writeModel (folder.file ("lstm48.nam"), smallLstmDocument (48000.0));
+    const auto cabAt48k = writeModel (folder.file ("cab48.nam"), identityModelDocument (48000.0));
+    const auto response = writeFloatWav (folder.file ("cab.wav"), whiteNoise (3000, 5, 0.3f), 48000);
+
+    const struct
+    {
+        const char* name;
+        double rate;
+        int block;
+        std::function<void (RigforgeAudioProcessor&)> load;
+    } rigs[] = {
+        { "model at the host rate", 48000.0, 64, [&] (auto& p) { p.loadModelAsync (lstm.getFullPathName(), {}, false); } },
+        { "resampled model", 44100.0, 128, [&] (auto& p) { p.loadModelAsync (lstmAt48k.getFullPathName(), {}, false); } },
+        { "resampled model, impulse response", 44100.0, 512,
+          [&] (auto& p) {
+              p.loadModelAsync (lstmAt48k.getFullPathName(), {}, false);
+              p.loadIrAsync (response.getFullPathName(), {}, false, true);
+          } },
+        { "resampled model and cabinet model", 44100.0, 32,
+          [&] (auto& p) {
+              p.loadModelAsync (lstmAt48k.getFullPathName(), {}, false);
+              p.loadCabNamAsync (cabAt48k.getFullPathName(), {}, false, true);
+          } },
+    };
+    for (const auto& rig : rigs)
+    {
+        ProcessorHarness harness (rig.rate, rig.block);
+        harness.runSilence (2);
+        loadAndWait (harness, rig.load);
+
+        // The block that takes the new objects (and switches the converters to their rates) too.
+        juce::AudioBuffer<float> buffer (2, rig.block);
+        ScopedAllocationCount arrival;
+        harness.processBlock (buffer);
+        EXPECT_EQ (arrival.count(), 0u) << rig.name << ", first block";
+
+        EXPECT_EQ (allocationsDuringSteadyState (harness, 200), 0u) << rig.name;
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "ChainCommand.h"
 
+#include "AssetOptions.h"
 #include "ParameterSettings.h"
 #include "StateOptions.h"
 #include "engine/RigforgeAudioProcessor.h"
@@ -20,6 +21,7 @@ struct ChainOptions
     juce::StringArray assignments;
     juce::File stateIn, stateOut;
     int scene = kNoScene;
+    AssetOptions assets;
 };
 
 ChainOptions parseChainOptions (Arguments& args)
@@ -42,6 +44,8 @@ ChainOptions parseChainOptions (Arguments& args)
             options.stateOut = fileArgument (args.valueFor (option));
         else if (option == "--scene")
             options.scene = args.intValueFor (option, 0, kLastScene);
+        else if (parseAssetOption (option, args, options.assets))
+            continue;
         else
             throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
     }
@@ -90,7 +94,7 @@ juce::String chainCommandHelp()
            "  Runs the whole rig over a mono or stereo WAV file at the file's own rate, in blocks of N\n"
            "  samples (default 128), and writes a 32-bit float stereo WAV at the same rate.\n"
            "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n"
-           + stateOptionsHelp();
+           + stateOptionsHelp() + assetOptionsHelp();
 }
 
 int runChainCommand (Arguments args)
@@ -104,6 +108,11 @@ int runChainCommand (Arguments args)
     {
         processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
         restoreStateFile (processor, options.stateIn);
+    }
+    if (options.assets.any())
+    {
+        processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
+        loadAssets (processor, options.assets);
     }
     if (options.scene != kNoScene)
         selectScene (processor, options.scene);

@@ -1,0 +1,66 @@
+#pragma once
+
+// Runs one neural model (the amplifier or the cabinet model) over the mono signal in place, at the
+// model's own sample rate when it differs from the host's: a Lanczos converter on each side, with
+// fixed buffers so that the audio thread never allocates.
+
+#include <memory>
+#include <vector>
+
+#include "cabinet/LanczosResampler.h"
+#include "engine/ChainBlock.h"
+
+namespace nam
+{
+class DSP;
+}
+
+namespace rigforge
+{
+class ModelRunner
+{
+public:
+    /** Host-rate samples converted in one piece; longer blocks are run in several pieces. */
+    static constexpr int kHostBufferSize = 8192;
+    /** Model-rate samples one piece can give: twice the host piece (the highest ratio allowed)
+        plus the converter's look-ahead. */
+    static constexpr int kModelBufferSize = 2 * kHostBufferSize + 88;
+    /** Rates closer than this count as equal. */
+    static constexpr double kRateTolerance = 0.5;
+    /** A model more than this many times faster than the host runs unconverted. */
+    static constexpr double kMaximumRateRatio = 2.0;
+
+    ModelRunner();
+
+    /** Off the audio thread: makes the converters (once), takes the new host rate, marks the
+        slot for reconfiguration and records `installed` as already seen. */
+    void prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed);
+
+    /** True when `model` is not the one this slot ran last. */
+    bool isNewModel (const std::shared_ptr<nam::DSP>& model) const noexcept { return model != lastSeen; }
+
+    /** Runs `model` over `mono` in place. */
+    void run (float* mono, int n, const std::shared_ptr<nam::DSP>& model, ChainBuffers& buffers) noexcept;
+
+    bool isResampling() const noexcept { return resampling; }
+
+    /** The largest block a model sees when the host gives blocks of up to `hostBlockSize`: more
+        than that when the model runs faster than the host. */
+    static int maximumModelBlock (double modelRate, double hostRate, int hostBlockSize) noexcept;
+
+private:
+    void configure (const nam::DSP& model) noexcept;
+    void runAtHostRate (float* mono, int n, nam::DSP& model, ChainBuffers& buffers) noexcept;
+    void runResampledPiece (float* mono, int n, nam::DSP& model) noexcept;
+
+    double hostRate = 48000.0;
+    bool reconfigurePending = false;
+    double rateInUse = 48000.0;
+    bool resampling = false;
+    std::unique_ptr<LanczosResampler> toModelRate, toHostRate;
+    std::vector<double> hostInput, hostOutput, modelInput, modelOutput;
+    /** Held as a counted reference, so that its address can never be reused by a newer model
+        while the slot still compares against it. */
+    std::shared_ptr<nam::DSP> lastSeen;
+};
+} // namespace rigforge

@@ -1,0 +1,134 @@
+#include "AssetOptions.h"
+
+#include <iostream>
+
+#include "content/DefaultModel.h"
+
+namespace rigforge::render
+{
+namespace
+{
+constexpr int kLoadTimeoutMs = 120000;
+
+int cabModeFromName (const juce::String& name)
+{
+    if (name == "none")
+        return cabModeNone;
+    if (name == "ir")
+        return cabModeIr;
+    if (name == "nam")
+        return cabModeNam;
+    throw ToolError ("--cab-mode takes none, ir or nam, not \"" + name.toStdString() + "\"");
+}
+
+bool isFailure (const juce::String& status) { return status.contains ("load failed:"); }
+
+/** Waits for the load just started and prints its outcome; a failure ends the command. */
+void finishLoad (RigforgeAudioProcessor& processor)
+{
+    if (! processor.waitForAssetLoads (kLoadTimeoutMs))
+        throw ToolError ("a load did not finish in time");
+    const auto status = processor.getStatusMessage();
+    if (isFailure (status))
+        throw ToolError (status.toStdString());
+    std::cout << status << std::endl;
+}
+
+juce::String levelOrNone (bool present, float value) { return present ? formatGainDb (value) : juce::String ("n/a"); }
+
+void printAutoLevel (RigforgeAudioProcessor& processor)
+{
+    auto& state = processor.getRigState();
+    AutoLevelResult result;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        result = state.assets.lastAutoLevelResult;
+    }
+    std::cout << "Auto level: meta " << levelOrNone (result.metadata, result.metadataLoudnessDb) << " | meas "
+              << levelOrNone (result.measured, result.measuredLevelDb) << " | final " << formatGainDb (result.finalGainDb)
+              << std::endl;
+}
+
+void loadModel (RigforgeAudioProcessor& processor, const AssetOptions& options)
+{
+    const auto file = options.defaultModel ? getDefaultModelFile() : options.model;
+    processor.loadModelAsync (file.getFullPathName(), {}, false);
+    finishLoad (processor);
+    printAutoLevel (processor);
+}
+
+void loadCabinet (RigforgeAudioProcessor& processor, const AssetOptions& options)
+{
+    if (options.impulseResponse != juce::File())
+    {
+        processor.loadIrAsync (options.impulseResponse.getFullPathName(), {}, false, true);
+        finishLoad (processor);
+    }
+    else if (options.syntheticCabinet)
+    {
+        processor.installDefaultCab();
+        processor.setCabMode (cabModeIr);
+        std::cout << "Cab sim: Default" << std::endl;
+    }
+    if (options.cabinetModel != juce::File())
+    {
+        processor.loadCabNamAsync (options.cabinetModel.getFullPathName(), {}, false, true);
+        finishLoad (processor);
+    }
+}
+} // namespace
+
+bool AssetOptions::any() const noexcept
+{
+    return model != juce::File() || impulseResponse != juce::File() || cabinetModel != juce::File() || defaultModel
+           || syntheticCabinet || cabMode.has_value();
+}
+
+bool parseAssetOption (const juce::String& option, Arguments& args, AssetOptions& options)
+{
+    if (option == "--model")
+        options.model = fileArgument (args.valueFor (option));
+    else if (option == "--default-model")
+        options.defaultModel = true;
+    else if (option == "--ir")
+        options.impulseResponse = fileArgument (args.valueFor (option));
+    else if (option == "--synthetic-cab")
+        options.syntheticCabinet = true;
+    else if (option == "--cab-model")
+        options.cabinetModel = fileArgument (args.valueFor (option));
+    else if (option == "--cab-mode")
+        options.cabMode = cabModeFromName (args.valueFor (option));
+    else
+        return false;
+
+    if (options.defaultModel && options.model != juce::File())
+        throw ToolError ("--model and --default-model exclude each other");
+    if (options.syntheticCabinet && options.impulseResponse != juce::File())
+        throw ToolError ("--ir and --synthetic-cab exclude each other");
+    return true;
+}
+
+void loadAssets (RigforgeAudioProcessor& processor, const AssetOptions& options)
+{
+    if (options.defaultModel || options.model != juce::File())
+        loadModel (processor, options);
+    loadCabinet (processor, options);
+    if (options.cabMode)
+    {
+        processor.setCabMode (*options.cabMode);
+        std::cout << processor.getStatusMessage() << std::endl;
+    }
+}
+
+juce::String assetOptionsHelp()
+{
+    return "  --model FILE.nam | --default-model   the amplifier model (the default model is the one the\n"
+           "                                       application ships); a model that needs a cabinet gets\n"
+           "                                       the built-in one unless a cabinet option follows.\n"
+           "  --ir FILE.wav | --synthetic-cab      an impulse-response cabinet (cabinet type IR).\n"
+           "  --cab-model FILE.nam                 a cabinet model (cabinet type NAM).\n"
+           "  --cab-mode none|ir|nam               the cabinet type, set last.\n"
+           "  Files load as in the application; each load's status is printed, and a failed load\n"
+           "  ends the tool with exit code 2.\n";
+}
+} // namespace rigforge::render
