@@ -5,6 +5,7 @@
 #include "cabinet/IRProcessor.h"
 #include "content/ModelMaxBlock.h"
 #include "content/MonoModelRunner.h"
+#include "content/RegularFile.h"
 #include "nam/loader/ModelLoader.h"
 
 namespace rigforge::autolevel
@@ -23,17 +24,12 @@ float toFiniteFloat (double x) noexcept
 }
 } // namespace
 
-bool isExistingFile (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
 LevelMeasurementCabinet::LevelMeasurementCabinet (const Choice& choice, double sampleRate, int blockSize)
     : floatInput ((size_t) blockSize, 0.0f), modelInput ((size_t) blockSize, 0.0)
 {
-    if (isExistingFile (choice.irPath))
+    if (isRegularFile (choice.irPath))
         loadImpulseResponseFile (choice.irPath, choice.cabTrimDb, sampleRate, blockSize);
-    else if (isExistingFile (choice.cabModelPath))
+    else if (isRegularFile (choice.cabModelPath))
         loadCabinetModel (choice.cabModelPath, sampleRate, blockSize);
     else if (choice.cabSamples != nullptr && ! choice.cabSamples->empty())
         loadResponseSamples (*choice.cabSamples, sampleRate, blockSize);

@@ -57,8 +57,5 @@ private:
     std::vector<float> floatInput;
     std::vector<double> modelInput;
 };
-
-/** True for a full path that names an existing file (not a folder). */
-bool isExistingFile (const juce::String& path);
 } // namespace autolevel
 } // namespace rigforge

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "content/AutoLevelRules.h"
-#include "content/LevelMeasurementCabinet.h"
+#include "content/RegularFile.h"
 #include "content/RawLoudnessScan.h"
 #include "nam/DSP.h"
 
@@ -32,9 +32,9 @@ std::optional<LevelPair> measureForCabinet (double sampleRate, nam::DSP& model, 
     auto measured = measuredPair (measureModelLevel (sampleRate, model, {}, {}, blockSize, nullptr, 0.0f));
 
     std::optional<LevelPair> withCab;
-    if (autolevel::isExistingFile (irPath))
+    if (autolevel::isRegularFile (irPath))
         withCab = measuredPair (measureModelLevel (sampleRate, model, irPath, {}, blockSize, nullptr, cabTrimDb));
-    else if (autolevel::isExistingFile (cabModelPath))
+    else if (autolevel::isRegularFile (cabModelPath))
         withCab = measuredPair (measureModelLevel (sampleRate, model, {}, cabModelPath, blockSize, nullptr, cabTrimDb));
     else if (cabSamples != nullptr && ! cabSamples->empty())
     {
@@ -119,7 +119,7 @@ juce::String describeAutoLevel (const AutoLevelResult& result)
 void logAutoLevel (const juce::String& modelPath, const AutoLevelResult& result, int cabMode, bool syntheticCab)
 {
     const juce::File modelFile (modelPath);
-    const auto name = autolevel::isExistingFile (modelPath) ? modelFile.getFileName() : juce::String ("<none>");
+    const auto name = autolevel::isRegularFile (modelPath) ? modelFile.getFileName() : juce::String ("<none>");
     writeConsoleLine ("[Rigforge] Model auto-level [" + name + "] " + describeAutoLevel (result) + " | cab "
                       + cabinetName (cabMode, syntheticCab));
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ModelAutoLevel.h"
+#include "content/RegularFile.h"
 
 namespace rigforge
 {
@@ -67,11 +68,9 @@ void fillFromMetadata (const Json& metadata, ModelMetadata& result)
 ModelMetadata readModelMetadata (const juce::String& path)
 {
     ModelMetadata result;
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (! autolevel::isRegularFile (path))
         return result;
     const juce::File file (path);
-    if (! file.existsAsFile())
-        return result;
 
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes))

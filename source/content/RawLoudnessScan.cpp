@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/RegularFile.h"
+
 namespace rigforge::autolevel
 {
 namespace
@@ -65,9 +67,9 @@ Search searchText (std::string_view text, bool atEndOfFile, float& value)
 
 std::optional<float> scanRawLoudness (const juce::String& path)
 {
-    const juce::File file (path);
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
+    if (! isRegularFile (path))
         return std::nullopt;
+    const juce::File file (path);
     juce::FileInputStream stream (file);
     if (stream.failedToOpen())
         return std::nullopt;

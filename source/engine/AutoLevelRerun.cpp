@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "content/LevelMeasurementCabinet.h"
 #include "content/ModelAutoLevel.h"
+#include "content/RegularFile.h"
 #include "content/SyntheticCabLevelling.h"
 #include "engine/RigState.h"
 #include "nam/loader/ModelLoader.h"
@@ -84,7 +84,7 @@ std::optional<AutoLevelResult> levelCopyOfModel (const RigSnapshot& rig, float c
 void rerunAutoLevel (RigState& state, float cabTrimDb)
 {
     const auto rig = takeSnapshot (state);
-    if (! autolevel::isExistingFile (rig.modelPath))
+    if (! autolevel::isRegularFile (rig.modelPath))
     {
         storeIfRigUnchanged (state, rig, 0.0f);
         return;

@@ -1,6 +1,8 @@
 // measureModelLevel against levels worked out in the test: a model whose output is a known gain of
 // its input must measure at the phrase's level plus that gain, and a cabinet adds its own.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "cabinet/WavFixture.h"
@@ -103,6 +105,8 @@ TEST (AutoLevelMeasurement, ACabinetThatFailsToLoadIsMeasuredWithout)
     const auto notAModel = writeText (folder, "cab.nam", "{\"version\": \"0.5.4\"}");
     const std::vector<float> empty;
     folder.file ("folder.wav").createDirectory();
+    const auto pipe = folder.file ("pipe.nam");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
     const struct
     {
@@ -114,6 +118,7 @@ TEST (AutoLevelMeasurement, ACabinetThatFailsToLoadIsMeasuredWithout)
         { "broken cabinet model", {}, notAModel.getFullPathName(), nullptr },
         { "missing files", "/nonexistent/cab.wav", "/nonexistent/cab.nam", nullptr },
         { "a folder as IR", folder.file ("folder.wav").getFullPathName(), {}, nullptr },
+        { "a named pipe as cabinet model", {}, pipe.getFullPathName(), nullptr },
         { "empty samples", {}, {}, &empty },
     };
     for (const auto& c : cases)

@@ -1,5 +1,7 @@
 // Reading a model file's metadata, and the high-gain test built on it.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "content/AutoLevelFixtures.h"
@@ -97,6 +99,11 @@ TEST (ModelMetadata, UnreadableFilesGiveEmptyMetadata)
     TemporaryFolder folder;
     folder.file ("folder.nam").createDirectory();
     expectEmpty (readModelMetadata (folder.file ("folder.nam").getFullPathName()), "a folder");
+    // A named pipe is never opened: opening it would wait for a writer for ever.
+    const auto pipe = folder.file ("pipe.nam");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    expectEmpty (readModelMetadata (pipe.getFullPathName()), "a named pipe");
+    expectEmpty (readModelMetadata ("relative/model.nam"), "a relative path");
 }
 
 TEST (ModelMetadata, HighGainByGainOrByDrivenToneWithoutConfirmedChecks)

@@ -1,6 +1,8 @@
 // The raw loudness scan: a "loudness" key found anywhere in the file, also when a 32768-byte
 // chunk boundary cuts the key or its number in two.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "content/AutoLevelFixtures.h"
@@ -84,5 +86,8 @@ TEST (RawLoudnessScan, MissingFilesAndFoldersGiveNothing)
     TemporaryFolder folder;
     folder.file ("sub").createDirectory();
     EXPECT_FALSE (scanRawLoudness (folder.file ("sub").getFullPathName()).has_value());
+    const auto pipe = folder.file ("pipe.nam");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (scanRawLoudness (pipe.getFullPathName()).has_value());
 }
 } // namespace
