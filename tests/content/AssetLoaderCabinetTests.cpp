@@ -7,6 +7,7 @@
 #include "content/AssetTestSupport.h"
 #include "content/CabinetDecision.h"
 #include "content/GearClass.h"
+#include "content/ModelAutoLevel.h"
 #include "support/Signals.h"
 
 namespace
@@ -62,7 +63,9 @@ TEST (CabinetDecision, FollowsTheGearUntilThePlayerChooses)
 TEST (AssetLoaderCabinet, AnAmpHeadGetsTheBuiltInCabinetInIrMode)
 {
     LoaderFixture f;
-    EXPECT_EQ (loadModel (f, "head.nam", "amp_head"), "Model loaded: head.nam");
+    // The status carries the gain levelled with the built-in cabinet.
+    const auto status = loadModel (f, "head.nam", "amp_head");
+    EXPECT_EQ (status, "Model loaded: head.nam (Model cal " + formatGainDb (f.state.assets.autoLevelGainDb.load()) + ")");
 
     const auto [mode, irPath, response, bookmarkEmpty] =
         f.locked ([] (AssetState& a) { return std::tuple { a.cabMode, a.irPath, a.impulseResponse, a.irBookmark.isEmpty() }; });

@@ -5,6 +5,7 @@
 
 #include "content/AssetTestSupport.h"
 #include "content/DefaultModel.h"
+#include "content/ModelAutoLevel.h"
 #include "platform/Bookmarks.h"
 #include "support/Signals.h"
 
@@ -110,7 +111,7 @@ TEST (AssetLoaderLibrary, AMovedLibraryFileIsFoundByItsBookmark)
     ASSERT_TRUE (first.moveFileTo (moved));
 
     load (f, AssetKind::model, first, bookmark);
-    EXPECT_EQ (f.state.getStatusMessage(), "Model loaded: amp renamed.nam");
+    EXPECT_EQ (f.state.getStatusMessage(), juce::String ("Model loaded: amp renamed.nam") + kIdentityModelCal);
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), moved.getFullPathName());
 
     // The stored bookmark now leads straight to the new place.
@@ -127,7 +128,7 @@ TEST (AssetLoaderLibrary, ABookmarkFromElsewhereFallsBackToThePath)
     const auto model = writeModel (f.folder.file ("in/amp.nam"), identityModelDocument());
     const char foreign[] = "bookdata\x01\x02 from another platform";
     load (f, AssetKind::model, model, juce::MemoryBlock (foreign, sizeof (foreign)));
-    EXPECT_EQ (f.state.getStatusMessage(), "Model loaded: amp.nam");
+    EXPECT_EQ (f.state.getStatusMessage(), juce::String ("Model loaded: amp.nam") + kIdentityModelCal);
 }
 
 TEST (AssetLoaderLibrary, ABookmarkThatNoLongerResolvesKeepsThePreviousModelPlaying)
@@ -142,6 +143,12 @@ TEST (AssetLoaderLibrary, ABookmarkThatNoLongerResolvesKeepsThePreviousModelPlay
     load (f, AssetKind::model, gone, bookmark);
     EXPECT_TRUE (f.state.getStatusMessage().startsWith ("Model load failed: bookmark access denied ("));
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.ampModel; }), playing);
+}
+
+/** The auto-level words for the gain the load stored (levelled with the built-in cabinet). */
+juce::String storedModelCal (LoaderFixture& f)
+{
+    return " (Model cal " + formatGainDb (f.state.assets.autoLevelGainDb.load()) + ")";
 }
 
 class DefaultModelLoading : public ::testing::Test
@@ -166,7 +173,7 @@ TEST_F (DefaultModelLoading, ACopyInTheModelsFolderPlaysTheOneFromTheResources)
     const auto copy = writeModel (f.models().getChildFile (kDefaultModelFileName), identityModelDocument ({}, "full_rig"));
     load (f, AssetKind::model, copy);
 
-    EXPECT_EQ (f.state.getStatusMessage(), "Model loaded: Duzerarazi Zarav.nam");
+    EXPECT_EQ (f.state.getStatusMessage(), "Model loaded: Duzerarazi Zarav.nam" + storedModelCal (f));
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), defaultModel.getFullPathName());
     // The default model always brings the built-in cabinet, whatever its copy said.
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.irPath; }), kSyntheticCabMarker);
@@ -188,7 +195,8 @@ TEST_F (DefaultModelLoading, LoadsOnlyWhenNoModelIsSetAndAfterAReset)
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), f.models().getChildFile ("amp.nam").getFullPathName());
 
     f.loader.resetRig();
-    EXPECT_EQ (f.settle(), "Model loaded: Duzerarazi Zarav.nam");
+    const auto status = f.settle();
+    EXPECT_EQ (status, "Model loaded: Duzerarazi Zarav.nam" + storedModelCal (f));
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), defaultModel.getFullPathName());
 }
 } // namespace

@@ -48,7 +48,7 @@ void startLoad (AssetLoader& loader, AssetKind kind, const juce::String& path, j
 const LoadCase loadCases[] = {
     { "model loaded", AssetKind::model,
       [] (LoaderFixture& f) { return plainPath (writeModel (f.folder.file ("in/amp.nam"), identityModelDocument())); },
-      "Model loaded: amp.nam" },
+      "Model loaded: amp.nam (Model cal +3.9 dB)" }, // the words of kIdentityModelCal
     { "model missing", AssetKind::model, [] (LoaderFixture& f) { return plainPath (f.folder.file ("missing.nam")); },
       "Model load failed: file not found" },
     { "model path is a folder", AssetKind::model,
@@ -147,7 +147,7 @@ TEST (AssetLoaderMessages, ASecondLoadWhileOneRunsIsRefusedAndTheFirstCompletes)
     EXPECT_EQ (f.state.getStatusMessage(), "Model load already in progress...");
 
     held.release (identityModelDocument().dump());
-    EXPECT_EQ (f.settle(), "Model loaded: slow.nam");
+    EXPECT_EQ (f.settle(), juce::String ("Model loaded: slow.nam") + kIdentityModelCal);
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), held.file.getFullPathName());
 }
 

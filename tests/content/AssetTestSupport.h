@@ -35,6 +35,10 @@ inline nlohmann::json linearModelDocument (float previousTap, float currentTap, 
     return document;
 }
 
+/** The auto-level words of a load of the identity model below: it plays the test phrase at its
+    own level, -19.0 dB, and +3.9 dB brings that to the common -15.1 dB. */
+inline constexpr const char* kIdentityModelCal = " (Model cal +3.9 dB)";
+
 /** y[t] = x[t] for |x| < 1. */
 inline nlohmann::json identityModelDocument (std::optional<double> sampleRate = {}, const std::string& gearType = {})
 {

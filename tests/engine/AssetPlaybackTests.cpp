@@ -146,7 +146,10 @@ TEST (AssetPlayback, ALoadedModelAndCabinetPlayInTheChain)
     const auto input = sine (1000.0, 48000.0, 48000, 0.25f);
     const double withModels = amplitudeAt (harness.run (input)[0], 1000.0, 48000.0, 24000, 48000);
     const double without = amplitudeAt (reference.run (input)[0], 1000.0, 48000.0, 24000, 48000);
-    EXPECT_NEAR (withModels / without, 0.25, 0.001);
+    // Auto-level, re-run for the cabinet model, lifts the quartered signal by its stored gain.
+    const float levelGainDb = processor.getRigState().assets.autoLevelGainDb.load();
+    EXPECT_NE (levelGainDb, 0.0f);
+    EXPECT_NEAR (withModels / without, 0.25 * std::pow (10.0, levelGainDb / 20.0), 0.001);
 }
 
 ProcessorOptions withLibrary (const juce::File& folder)
@@ -173,7 +176,7 @@ TEST (AssetPlayback, ARestoreLoadsItsModelAndReportsABookmarkThatNoLongerResolve
     RigforgeAudioProcessor restored (withLibrary (library));
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
     ASSERT_TRUE (restored.waitForAssetLoads (20000));
-    EXPECT_EQ (restored.getStatusMessage(), "Model loaded: amp.nam");
+    EXPECT_EQ (restored.getStatusMessage(), juce::String ("Model loaded: amp.nam") + kIdentityModelCal);
     EXPECT_EQ (restored.getRigState().restoreLoadsPending.load(), 0);
     ASSERT_NE (installedAmp (restored), nullptr);
 
