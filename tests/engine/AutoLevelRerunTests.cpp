@@ -169,6 +169,48 @@ TEST_F (AutoLevelRerun, WritesTheConsoleLineOnlyWithDebugLogging)
         << console.standardOutput();
 }
 
+/** The RMS level (dB) of the left output after the new-model fade, for a strummed take played
+    through the chain with the model loaded by the model load thread. */
+double chainLevelWithModel (const juce::File& modelFile, bool autoLevelEnabled, juce::String& status)
+{
+    ProcessorHarness harness (48000.0, 128);
+    harness.disableDefaultEffects();
+    // Well below the output limiter, whose first stage already compresses above -10 dBFS.
+    harness.set (ParamIDs::output, -20.0f);
+    harness.prepare();
+    auto& processor = harness.processor();
+    processor.getRigState().settings.modelAutoLevelEnabled.store (autoLevelEnabled ? 1 : 0);
+    processor.loadModelAsync (modelFile.getFullPathName(), {}, false);
+    EXPECT_TRUE (processor.waitForAssetLoads (20000));
+    status = processor.getStatusMessage();
+
+    std::vector<float> take;
+    for (double note : { 82.41, 146.83, 196.0 })
+        for (const float x : pluckedString (note, 48000.0, 48000, 5u))
+            take.push_back (0.6f * x);
+    const auto left = harness.run (take)[0];
+    const int settled = 4800; // past the 20 ms fade-in and the 50 ms gain ramp
+    return toDb (rmsOf (left.data() + settled, (int) left.size() - settled));
+}
+
+TEST (AutoLevelGainInTheChain, ModelsTwelveDecibelsApartPlayWithinOneDecibelOnceLevelled)
+{
+    TemporaryFolder folder;
+    // The same saturating amplifier with a head four times (12 dB) louder.
+    const auto loud = writeModel (folder, "loud.nam", saturatingModelDocument (6.0, 1.0));
+    const auto quiet = writeModel (folder, "quiet.nam", saturatingModelDocument (6.0, 0.25));
+
+    juce::String loudStatus, quietStatus;
+    const double unlevelledGap = chainLevelWithModel (loud, false, loudStatus) - chainLevelWithModel (quiet, false, quietStatus);
+    EXPECT_NEAR (unlevelledGap, 12.04, 0.05);
+    EXPECT_EQ (loudStatus, "Model loaded: loud.nam");
+
+    const double levelledGap = chainLevelWithModel (loud, true, loudStatus) - chainLevelWithModel (quiet, true, quietStatus);
+    EXPECT_LT (std::abs (levelledGap), 1.0) << "levelled gap " << levelledGap << " dB";
+    EXPECT_TRUE (loudStatus.startsWith ("Model loaded: loud.nam (Model cal -")) << loudStatus;
+    EXPECT_TRUE (quietStatus.startsWith ("Model loaded: quiet.nam (Model cal ")) << quietStatus;
+}
+
 TEST (AutoLevelGainInTheChain, TheOutputFollowsTheStoredGainWhileTheSettingIsOn)
 {
     const auto tone = sine (440.0, 48000.0, 24000, 0.02f);

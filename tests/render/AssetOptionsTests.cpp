@@ -78,11 +78,12 @@ TEST_F (RenderAssets, PlaysAModelAndACabinetModelLoadedLikeTheApplicationDoes)
 
     const auto bare = runTool (renderArgs ("bare.wav", { "--cab-mode", "nam" }));
     ASSERT_EQ (bare.exitCode, 0) << bare.output;
-    const auto played = runTool (renderArgs ("played.wav", { "--model", amp.getFullPathName(), "--cab-model", cab.getFullPathName() }));
+    const auto played = runTool (renderArgs ("played.wav", { "--model", amp.getFullPathName(), "--cab-model", cab.getFullPathName(),
+                                                             "--set", "modelAutoLevelEnabled=0" }));
     ASSERT_EQ (played.exitCode, 0) << played.output;
 
     EXPECT_NE (played.output.find ("Model loaded: amp.nam\n"), std::string::npos) << played.output;
-    EXPECT_NE (played.output.find ("Auto level: meta n/a | meas n/a | final +0.0 dB\n"), std::string::npos) << played.output;
+    EXPECT_NE (played.output.find ("Auto level: source none | meta n/a | meas n/a | final +0.0 dB\n"), std::string::npos) << played.output;
     EXPECT_NE (played.output.find ("Cab NAM loaded: cab.nam\n"), std::string::npos) << played.output;
     EXPECT_NEAR (levelOf ("played.wav") / levelOf ("bare.wav"), 0.25, 0.002);
 }

@@ -54,7 +54,7 @@ TEST_F (AutoLevelCommand, PrintsSourcesAndTheFinalGain)
     const double measured = referenceLevel (referencePhrase (48000.0), 48000.0, 0.5);
     const double m = std::clamp (-15.1 - measured, -18.0, 12.0), g = -15.1 - -20.0;
     const double blended = 0.55 * m + 0.45 * g;
-    EXPECT_NE (run.output.find ("model: amp.nam\ncab: none\nauto level: source blend | meta -20.0 dB | meas "), std::string::npos) << run.output;
+    EXPECT_NE (run.output.find ("model: amp.nam\ncab: none\nAuto level: source blend | meta -20.0 dB | meas "), std::string::npos) << run.output;
     EXPECT_NEAR (numberAfter (run.output, "| meas "), measured, 0.051);
     EXPECT_NEAR (numberAfter (run.output, "| final "), blended > 4.0 ? blended + 0.5 * (blended - 4.0) : blended, 0.051);
 }
@@ -167,6 +167,25 @@ TEST_F (SavedSettingsOnTheCommandLine, SwitchesAndTheThresholdTakeEffect)
     std::string output;
     renderedRms ({ "debugLoggingEnabled=1", "modelAutoLevelEnabled=0" }, &output);
     EXPECT_NE (output.find ("[Rigforge] Input debug"), std::string::npos) << output;
+}
+
+TEST_F (SavedSettingsOnTheCommandLine, AModelLoadedForARenderIsLevelledAndSaysSo)
+{
+    TemporaryFolder models;
+    const auto model = writeModel (models, "amp.nam", gainModelDocument (0.5)).getFullPathName();
+    const auto out = folder.file ("out.wav").getFullPathName();
+
+    const auto levelled = runTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model });
+    ASSERT_EQ (levelled.exitCode, 0) << levelled.output;
+    EXPECT_NE (levelled.output.find ("Model loaded: amp.nam (Model cal +12.0 dB)\n"), std::string::npos) << levelled.output;
+    EXPECT_NE (levelled.output.find ("Auto level: source measured | meta n/a | meas -25.0 dB | final +12.0 dB\n"), std::string::npos)
+        << levelled.output;
+
+    // Switched off on the command line, the load is not levelled at all.
+    const auto plain = runTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model, "--set", "modelAutoLevelEnabled=0" });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    EXPECT_NE (plain.output.find ("Model loaded: amp.nam\n"), std::string::npos) << plain.output;
+    EXPECT_NE (plain.output.find ("Auto level: source none | meta n/a | meas n/a | final +0.0 dB\n"), std::string::npos) << plain.output;
 }
 
 TEST_F (SavedSettingsOnTheCommandLine, BadValuesAreRefused)

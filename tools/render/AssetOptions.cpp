@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "AutoLevelCommand.h"
 #include "content/DefaultModel.h"
 
 namespace rigforge::render
@@ -34,8 +35,6 @@ void finishLoad (RigforgeAudioProcessor& processor)
     std::cout << status << std::endl;
 }
 
-juce::String levelOrNone (bool present, float value) { return present ? formatGainDb (value) : juce::String ("n/a"); }
-
 void printAutoLevel (RigforgeAudioProcessor& processor)
 {
     auto& state = processor.getRigState();
@@ -44,9 +43,7 @@ void printAutoLevel (RigforgeAudioProcessor& processor)
         const juce::SpinLock::ScopedLockType lock (state.stateLock);
         result = state.assets.lastAutoLevelResult;
     }
-    std::cout << "Auto level: meta " << levelOrNone (result.metadata, result.metadataLoudnessDb) << " | meas "
-              << levelOrNone (result.measured, result.measuredLevelDb) << " | final " << formatGainDb (result.finalGainDb)
-              << std::endl;
+    std::cout << describeAutoLevelForTool (result) << std::endl;
 }
 
 void loadModel (RigforgeAudioProcessor& processor, const AssetOptions& options)

@@ -124,7 +124,7 @@ juce::String cabinetDescription (const AutoLevelOptions& options)
 
 juce::String describeAutoLevelForTool (const AutoLevelResult& result)
 {
-    return "auto level: " + describeAutoLevel (result);
+    return "Auto level: " + describeAutoLevel (result);
 }
 
 juce::String autoLevelCommandHelp()

@@ -13,7 +13,7 @@ namespace rigforge::render
 int runAutoLevelCommand (Arguments args);
 juce::String autoLevelCommandHelp();
 
-/** "auto level: source … | meta … | meas … | final …", the line every command prints after
+/** "Auto level: source … | meta … | meas … | final …", the line every command prints after
     levelling a model. */
 juce::String describeAutoLevelForTool (const AutoLevelResult& result);
 } // namespace rigforge::render

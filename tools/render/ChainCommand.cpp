@@ -109,6 +109,7 @@ int runChainCommand (Arguments args)
         processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
         restoreStateFile (processor, options.stateIn);
     }
+    applySavedSettings (processor, options.assignments);
     if (options.assets.any())
     {
         processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate

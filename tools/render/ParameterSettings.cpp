@@ -102,6 +102,13 @@ void applySetting (RigforgeAudioProcessor& processor, const juce::String& assign
     processor.setParameterValue (id, checkedNaturalValue (*parameter, id, value));
 }
 
+void applySavedSettings (RigforgeAudioProcessor& processor, const juce::StringArray& assignments)
+{
+    for (const auto& assignment : assignments)
+        if (findSavedSetting (assignment.upToFirstOccurrenceOf ("=", false, false).trim()) != nullptr)
+            applySetting (processor, assignment);
+}
+
 juce::String describeSettableIds (RigforgeAudioProcessor& processor)
 {
     juce::StringArray lines;

@@ -11,6 +11,10 @@ namespace rigforge::render
 /** Applies one "ID=VALUE" assignment; throws ToolError for an unknown ID or a bad value. */
 void applySetting (RigforgeAudioProcessor& processor, const juce::String& assignment);
 
+/** Applies only the assignments of saved settings (ignoring parameters); the chain command runs
+    them before its loads, so that a load levels the model as the player's settings say. */
+void applySavedSettings (RigforgeAudioProcessor& processor, const juce::StringArray& assignments);
+
 /** The IDs `--set` accepts, for --help. */
 juce::String describeSettableIds (RigforgeAudioProcessor& processor);
 } // namespace rigforge::render
