@@ -2,15 +2,13 @@
 
 #include <cmath>
 
+#include "content/ModelMaxBlock.h"
 #include "nam/DSP.h"
 
 namespace rigforge
 {
 namespace
 {
-/** Extra model-rate samples a block can carry beyond its share of the host block: the
-    converter's look-ahead and rounding. */
-constexpr int kModelBlockMargin = 88;
 constexpr double kUnknownRate = -1.0;
 constexpr double kLowestConvertibleRate = 1.0;
 
@@ -28,12 +26,9 @@ ModelRunner::ModelRunner()
 
 int ModelRunner::maximumModelBlock (double modelRate, double hostRate, int hostBlockSize) noexcept
 {
-    if (! needsConversion (modelRate, hostRate))
-        return hostBlockSize;
-    const double ratio = modelRate / hostRate;
-    if (! std::isfinite (ratio) || ratio <= 1.0)
-        return hostBlockSize;
-    return (int) std::ceil (hostBlockSize * ratio) + kModelBlockMargin;
+    // One rule for the loaders and for levelling; a model too fast to convert runs at the host
+    // rate, so the host block is all it sees (and an absurd rate cannot overflow the size).
+    return rigforge::maximumModelBlock (modelRate, hostRate, hostBlockSize);
 }
 
 void ModelRunner::prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed)
