@@ -10,6 +10,7 @@
 #include "content/LoadCompletion.h"
 #include "content/ModelAutoLevel.h"
 #include "content/ReplacedObjects.h"
+#include "content/SyntheticCabLevelling.h"
 #include "content/RequestFile.h"
 #include "platform/Bookmarks.h"
 
@@ -90,25 +91,13 @@ CabinetPlan planCabinet (AssetServices& services, int gearClass, bool isDefault,
     return plan;
 }
 
-/** The synthetic response as the level measurement plays it: scaled to unit energy. */
-std::vector<float> syntheticCabSamplesForMeasurement()
-{
-    auto samples = computeSyntheticCabResponse();
-    double energy = 0.0;
-    for (const float x : samples)
-        energy += (double) x * x;
-    if (energy > 0.0)
-        for (auto& x : samples)
-            x = (float) (x / std::sqrt (energy));
-    return samples;
-}
-
 AutoLevelResult levelModel (AssetServices& services, nam::DSP& model, const juce::String& path, const CabinetPlan& plan,
                             const HostFormat& host)
 {
     const juce::String irPath = plan.cabModeAfterLoad == cabModeIr && ! plan.synthetic ? plan.irPath : juce::String();
     const juce::String cabNamPath = plan.cabModeAfterLoad == cabModeNam ? plan.cabNamPath : juce::String();
-    const auto syntheticSamples = plan.synthetic ? syntheticCabSamplesForMeasurement() : std::vector<float>();
+    // The same response, at the host rate, as a re-run for this rig measures through.
+    const auto syntheticSamples = plan.synthetic ? autolevel::syntheticCabSamplesForLevelling (host.sampleRate) : std::vector<float>();
     return computeAutoLevel ((double) host.sampleRate, model, path, irPath, cabNamPath, host.blockSize,
                              plan.synthetic ? &syntheticSamples : nullptr, services.cabTrimDb());
 }

@@ -211,6 +211,31 @@ TEST (AutoLevelGainInTheChain, ModelsTwelveDecibelsApartPlayWithinOneDecibelOnce
     EXPECT_TRUE (quietStatus.startsWith ("Model loaded: quiet.nam (Model cal ")) << quietStatus;
 }
 
+TEST (AutoLevelGainInTheChain, TheLoadAndAReRunAgreeForTheSameRig)
+{
+    // An amplifier head gets the built-in cabinet; at 44.1 kHz both measure through the response
+    // computed at that rate.
+    TemporaryFolder folder;
+    auto document = saturatingModelDocument (3.0, 0.3);
+    document["metadata"] = { { "gear_type", "amp_head" } };
+    const auto model = writeModel (folder, "head.nam", document);
+
+    ProcessorHarness harness (44100.0, 100);
+    auto& processor = harness.processor();
+    processor.loadModelAsync (model.getFullPathName(), {}, false);
+    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    auto& assets = processor.getRigState().assets;
+    ASSERT_EQ (assets.irPath, "__synthetic-default-cab-ir__");
+    const float levelledByTheLoad = assets.autoLevelGainDb.load();
+
+    assets.autoLevelGainDb.store (0.0f);
+    processor.rerunAutoLevel();
+    // Within a hundredth of a dB: the copy the re-run loads may use the fast tanh that the first
+    // load switched on.
+    EXPECT_NEAR (assets.autoLevelGainDb.load(), levelledByTheLoad, 0.01);
+    EXPECT_NE (levelledByTheLoad, 0.0f);
+}
+
 TEST (AutoLevelGainInTheChain, TheOutputFollowsTheStoredGainWhileTheSettingIsOn)
 {
     const auto tone = sine (440.0, 48000.0, 24000, 0.02f);
