@@ -124,7 +124,9 @@ juce::String describeSettableIds (RigforgeAudioProcessor& processor)
             line << "0 or 1";
         else
             line << ranged->getNormalisableRange().start << " to " << ranged->getNormalisableRange().end;
-        line << ", default " << ranged->convertFrom0to1 (ranged->getDefaultValue());
+        // Rounded to the parameters' finest step, so float noise does not show as -5.4e-07.
+        const float defaultValue = std::round (ranged->convertFrom0to1 (ranged->getDefaultValue()) * 100.0f) / 100.0f;
+        line << ", default " << juce::String (defaultValue + 0.0f);
         lines.add (line);
     }
     for (const auto& setting : savedSettings)
