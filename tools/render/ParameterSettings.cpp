@@ -29,17 +29,19 @@ struct SavedSetting
     const char* name;
     double minimum, maximum; // a switch is 0 or 1
     bool isSwitch;
+    double (*read) (RigforgeAudioProcessor&);
     void (*apply) (RigforgeAudioProcessor&, double);
 };
 
 const SavedSetting savedSettings[] = {
-    { "modelAutoLevelEnabled", 0, 1, true,
+    { "modelAutoLevelEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.modelAutoLevelEnabled.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.modelAutoLevelEnabled.store (v != 0.0 ? 1 : 0); } },
-    { "postNamExpanderEnabled", 0, 1, true,
+    { "postNamExpanderEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.postNamExpanderEnabled.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.postNamExpanderEnabled.store (v != 0.0 ? 1 : 0); } },
-    { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
+    { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return p.isDebugLoggingEnabled() ? 1.0 : 0.0; },
+      [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
     // The threshold menu offers -60 to -30 dB, and the expander uses no other values.
-    { "noiseGateThresholdDb", -60, -30, false,
+    { "noiseGateThresholdDb", -60, -30, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.noiseGateThresholdDb.store ((float) v); } },
 };
 
@@ -132,7 +134,8 @@ juce::String describeSettableIds (RigforgeAudioProcessor& processor)
     for (const auto& setting : savedSettings)
         lines.add ("  " + juce::String (setting.name).paddedRight (' ', 21) + " "
                    + (setting.isSwitch ? juce::String ("setting, 0 or 1")
-                                       : "setting, " + juce::String (setting.minimum) + " to " + juce::String (setting.maximum) + " dB"));
+                                       : "setting, " + juce::String (setting.minimum) + " to " + juce::String (setting.maximum) + " dB")
+                   + ", default " + juce::String (setting.read (processor)));
     return lines.joinIntoString ("\n");
 }
 } // namespace rigforge::render
