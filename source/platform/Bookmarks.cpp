@@ -15,14 +15,14 @@ constexpr int kMaximumSearchDepth = 6;
 struct FileIdentity
 {
     juce::uint64 size = 0;
-    juce::int64 modifiedMs = 0;
+    juce::int64 modifiedNs = 0;
     juce::uint64 device = 0;
     juce::uint64 inode = 0;
 
     bool sameFileAs (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
     bool unchangedFrom (const FileIdentity& other) const noexcept
     {
-        return sameFileAs (other) && size == other.size && modifiedMs == other.modifiedMs;
+        return sameFileAs (other) && size == other.size && modifiedNs == other.modifiedNs;
     }
 };
 
@@ -38,7 +38,8 @@ bool identityOf (const juce::File& file, FileIdentity& identity)
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
         return false;
     identity.size = (juce::uint64) info.st_size;
-    identity.modifiedMs = file.getLastModificationTime().toMilliseconds();
+    // Nanoseconds straight from stat: JUCE's file times have whole-second resolution here.
+    identity.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
     identity.device = (juce::uint64) info.st_dev;
     identity.inode = (juce::uint64) info.st_ino;
     return true;
@@ -50,7 +51,7 @@ juce::MemoryBlock encode (const BookmarkRecord& record)
     out.write (kMagic, sizeof (kMagic));
     out.writeByte ((char) kVersion);
     out.writeInt64 ((juce::int64) record.identity.size);
-    out.writeInt64 (record.identity.modifiedMs);
+    out.writeInt64 (record.identity.modifiedNs);
     out.writeInt64 ((juce::int64) record.identity.device);
     out.writeInt64 ((juce::int64) record.identity.inode);
     const auto utf8 = record.path.toUTF8();
@@ -72,7 +73,7 @@ std::optional<BookmarkRecord> decode (const juce::MemoryBlock& block)
 
     BookmarkRecord record;
     record.identity.size = (juce::uint64) in.readInt64();
-    record.identity.modifiedMs = in.readInt64();
+    record.identity.modifiedNs = in.readInt64();
     record.identity.device = (juce::uint64) in.readInt64();
     record.identity.inode = (juce::uint64) in.readInt64();
     const int pathBytes = in.readInt();
@@ -89,7 +90,9 @@ std::optional<BookmarkRecord> decode (const juce::MemoryBlock& block)
     return record;
 }
 
-/** Looks for the file with `identity` below `folder`, a few levels deep. */
+/** Looks for the file with `identity` below `folder`, a few levels deep. A moved or renamed file
+    keeps its inode, size and modification time; requiring all of them keeps a new file that
+    reused a deleted file's inode from being taken for it. */
 juce::File findByIdentity (const juce::File& folder, const FileIdentity& identity)
 {
     if (! folder.isDirectory())
@@ -99,7 +102,7 @@ juce::File findByIdentity (const juce::File& folder, const FileIdentity& identit
         if (entry.getFile().getRelativePathFrom (folder).retainCharacters ("/").length() >= kMaximumSearchDepth)
             continue;
         FileIdentity candidate;
-        if (identityOf (entry.getFile(), candidate) && candidate.sameFileAs (identity))
+        if (identityOf (entry.getFile(), candidate) && candidate.unchangedFrom (identity))
             return entry.getFile();
     }
     return {};

@@ -1,7 +1,7 @@
 #pragma once
 
 // Bookmarks: remembering a user-chosen file across launches. A bookmark is a small versioned
-// record of the file's absolute path and identity (size, modification time, device, inode). It
+// record of the file's absolute path and identity (size, modification time in nanoseconds, device, inode). It
 // resolves to the recorded path while the file is there; a file that was moved or renamed inside
 // one of the search folders (the program's library folders) is found again by identity, and the
 // caller receives a refreshed bookmark for its new place.

@@ -76,6 +76,24 @@ TEST (Bookmarks, FailWithAReasonWhenTheFileIsGone)
     EXPECT_TRUE (r.error.contains (file.getFullPathName())) << r.error;
 }
 
+TEST (Bookmarks, ANewFileIsNotTakenForADeletedOne)
+{
+    // File systems reuse a deleted file's inode at once; a new file of the same size written
+    // later must still not resolve the old bookmark.
+    TemporaryFolder temp;
+    const auto library = temp.file ("Rigforge/Models");
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        const auto old = temp.write ("Rigforge/Models/old.nam", "same size");
+        const auto bookmark = createBookmark (old.getFullPathName());
+        old.deleteFile();
+        juce::Thread::sleep (2);
+        temp.write ("Rigforge/Models/new " + juce::String (attempt) + ".nam", "SAME SIZE");
+        const auto r = resolve (bookmark, { library });
+        ASSERT_EQ (r.access, nullptr) << "attempt " << attempt << " resolved to " << r.path;
+    }
+}
+
 TEST (Bookmarks, ForeignAndDamagedBlocksAreNotOurs)
 {
     TemporaryFolder temp;

@@ -1,0 +1,91 @@
+#pragma once
+
+// State the processor's collaborators share: the state lock and what it guards (settings, the
+// loaded assets, the status message), plus the atomics that the audio thread reads every block.
+
+#include <atomic>
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+#include "content/ModelAutoLevel.h"
+#include "content/SceneTrims.h"
+#include "content/LevelMatchState.h"
+
+namespace nam
+{
+class DSP;
+}
+
+namespace rigforge
+{
+class IRProcessor;
+
+/** User settings saved with the plug-in state. Plain members are guarded by the state lock. */
+struct RigSettings
+{
+    bool showQuickStartOnLaunch = true;
+    bool debugLoggingEnabled = false;
+    bool loadDefaultModelOnLaunch = false;
+    juce::String lastModelBrowseDir;
+    juce::String lastCabNamBrowseDir;
+    juce::String tone3000ApiToken;
+
+    std::atomic<int> modelAutoLevelEnabled { 1 };
+    std::atomic<int> postNamExpanderEnabled { 1 };
+    std::atomic<float> noiseGateThresholdDb { -50.0f };
+    std::atomic<float> legacyIrTrimDb { 0.0f };
+};
+
+/** The cabinet modes of the cabinet stage. */
+enum CabMode : int
+{
+    cabModeNone = 0,
+    cabModeIr = 1,
+    cabModeNam = 2,
+};
+
+/** The assets the loaders install and the audio thread plays, guarded by the state lock. Objects
+    are published by replacing a shared pointer and never changed once published. */
+struct AssetState
+{
+    std::shared_ptr<nam::DSP> ampModel;
+    std::shared_ptr<nam::DSP> cabModel;
+    std::shared_ptr<IRProcessor> impulseResponse;
+    juce::String modelPath, irPath, cabNamPath;
+    bool cabNamPresent = false;
+    int cabMode = cabModeNone;
+    bool cabChoiceExplicit = false;
+    juce::MemoryBlock modelBookmark, irBookmark, cabNamBookmark;
+    juce::String statusMessage { "Ready" };
+    int hostSampleRate = 48000;
+    int hostBlockSize = 512;
+    /** The auto-level outcome of the last model load, as the status line and the tools report it. */
+    AutoLevelResult lastAutoLevelResult;
+
+    std::atomic<int> modelGearClass { 0 };
+    std::atomic<float> autoLevelGainDb { 0.0f };
+    std::atomic<float> cabNamInputTrimDb { 0.0f };
+};
+
+struct RigState
+{
+    /** Held only for copies and swaps, never across file or network access. */
+    juce::SpinLock stateLock;
+    RigSettings settings;
+    AssetState assets;
+    SceneTrims sceneTrims;
+    LevelMatchState levelMatch;
+
+    /** Asks the housekeeping timer to save the standalone state on its next tick. */
+    std::atomic<bool> saveRequested { false };
+    /** Loads started by a state restore that have not finished; saving waits for them. */
+    std::atomic<int> restoreLoadsPending { 0 };
+
+    /** Replaces the status message; with debug logging on, also writes it to the console. */
+    void setStatusMessage (const juce::String& text);
+    /** Replaces the status message without the console copy (the loaders' success messages). */
+    void setStatusMessageQuietly (const juce::String& text);
+    juce::String getStatusMessage() const;
+};
+} // namespace rigforge
