@@ -2,7 +2,7 @@
 // players use.
 
 #include "ProcessorBenchmark.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge::bench
 {

@@ -11,7 +11,7 @@
 #include "effects/KlonDrive.h"
 #include "effects/NoiseGate.h"
 #include "effects/PostAmpExpander.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "ProcessorBenchmark.h"
 
 namespace rigforge::bench

@@ -10,7 +10,7 @@
 #include "content/LibraryFolders.h"
 #include "content/LoadSlot.h"
 #include "content/RetiredObjects.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

@@ -1,6 +1,6 @@
 #include "content/HostModelBuilder.h"
 
-#include "engine/ModelRunner.h"
+#include "content/ModelMaxBlock.h"
 #include "nam/activations/ActivationRegistry.h"
 #include "nam/loader/ModelLoader.h"
 
@@ -63,7 +63,7 @@ HostModel buildModelForHost (const juce::String& path, const AssetWords& words, 
     {
         const auto& model = *result.model;
         result.model->reset ((double) host.sampleRate,
-                             ModelRunner::maximumModelBlock (model.expectedSampleRate(), host.sampleRate, host.blockSize));
+                             maximumModelBlock (model.expectedSampleRate(), host.sampleRate, host.blockSize));
         nam::enableFastTanh();
     }
     catch (const std::exception& error)

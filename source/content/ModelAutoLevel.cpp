@@ -3,12 +3,11 @@
 
 #include "content/ModelAutoLevel.h"
 
-#include <cstdio>
-
 #include "content/AutoLevelRules.h"
 #include "content/RegularFile.h"
 #include "content/RawLoudnessScan.h"
 #include "nam/DSP.h"
+#include "platform/Console.h"
 
 namespace rigforge
 {
@@ -81,14 +80,6 @@ const char* cabinetName (int cabMode, bool syntheticCab)
     }
 }
 
-void writeConsoleLine (const juce::String& line)
-{
-    const auto text = line.toStdString();
-    std::fprintf (stderr, "%s\n", text.c_str());
-    std::fflush (stderr);
-    std::fprintf (stdout, "%s\n", text.c_str());
-    std::fflush (stdout);
-}
 } // namespace
 
 AutoLevelResult computeAutoLevel (double sampleRate, nam::DSP& model, const juce::String& modelPath,
@@ -120,7 +111,7 @@ void logAutoLevel (const juce::String& modelPath, const AutoLevelResult& result,
 {
     const juce::File modelFile (modelPath);
     const auto name = autolevel::isRegularFile (modelPath) ? modelFile.getFileName() : juce::String ("<none>");
-    writeConsoleLine ("[Rigforge] Model auto-level [" + name + "] " + describeAutoLevel (result) + " | cab "
+    writeDebugLine ("[Rigforge] Model auto-level [" + name + "] " + describeAutoLevel (result) + " | cab "
                       + cabinetName (cabMode, syntheticCab));
 }
 } // namespace rigforge

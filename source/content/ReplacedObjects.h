@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "content/RetiredObjects.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

@@ -7,7 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge
 {

@@ -4,7 +4,7 @@
 
 #include "content/StateKeys.h"
 #include "content/StateReader.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge
 {

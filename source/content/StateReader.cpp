@@ -4,7 +4,7 @@
 #include "content/SceneTrims.h"
 #include "content/StateKeys.h"
 #include "content/UserSceneSlots.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge
 {

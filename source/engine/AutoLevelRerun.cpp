@@ -6,7 +6,7 @@
 #include "content/ModelAutoLevel.h"
 #include "content/RegularFile.h"
 #include "content/SyntheticCabLevelling.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 #include "nam/loader/ModelLoader.h"
 
 namespace rigforge

@@ -1,6 +1,6 @@
 #include "engine/ChainParameters.h"
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge
 {

@@ -5,14 +5,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/ModelAutoLevel.h" // formatGainDb: the debug lines' number format
+#include "platform/Console.h"
+
 namespace rigforge
 {
-/** "+" for values of 0 or more, the value with one decimal, then " dB". */
-juce::String formatDebugDecibels (float valueDb);
-
-/** Writes `line` and a newline to standard error, flushes, then the same to standard output. */
-void writeDebugLine (const juce::String& line);
-
 /** Counts samples down so that a debug line is written about once per second. */
 class DebugCountdown
 {

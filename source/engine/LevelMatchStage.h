@@ -6,7 +6,7 @@
 
 #include "effects/LevelMatchCapture.h"
 #include "engine/ChainBlock.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

@@ -5,7 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

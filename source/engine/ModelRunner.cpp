@@ -24,13 +24,6 @@ ModelRunner::ModelRunner()
 {
 }
 
-int ModelRunner::maximumModelBlock (double modelRate, double hostRate, int hostBlockSize) noexcept
-{
-    // One rule for the loaders and for levelling; a model too fast to convert runs at the host
-    // rate, so the host block is all it sees (and an absurd rate cannot overflow the size).
-    return rigforge::maximumModelBlock (modelRate, hostRate, hostBlockSize);
-}
-
 void ModelRunner::prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed)
 {
     LanczosResampler::buildTables();

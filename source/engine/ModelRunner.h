@@ -44,10 +44,6 @@ public:
 
     bool isResampling() const noexcept { return resampling; }
 
-    /** The largest block a model sees when the host gives blocks of up to `hostBlockSize`: more
-        than that when the model runs faster than the host. */
-    static int maximumModelBlock (double modelRate, double hostRate, int hostBlockSize) noexcept;
-
 private:
     void configure (const nam::DSP& model) noexcept;
     void runAtHostRate (float* mono, int n, nam::DSP& model, ChainBuffers& buffers) noexcept;

@@ -1,5 +1,7 @@
 #include "engine/ModelStage.h"
 
+#include "content/ModelMaxBlock.h"
+
 #include "cabinet/IRProcessor.h"
 #include "nam/DSP.h"
 
@@ -34,7 +36,7 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     // happens outside the lock so that the loaders never wait for it.
     for (const auto& model : { installedAmp, installedCab })
         if (model != nullptr)
-            model->reset (sampleRate, ModelRunner::maximumModelBlock (model->expectedSampleRate(), sampleRate, maxBlockSize));
+            model->reset (sampleRate, maximumModelBlock (model->expectedSampleRate(), sampleRate, maxBlockSize));
     if (installedIr != nullptr)
         installedIr->prepare (maxBlockSize, (double) (int) sampleRate);
 
@@ -187,13 +189,13 @@ void ModelStage::writeCabDebugLine (const CabNamTelemetry::Values& v, float cabT
         path = state.assets.cabNamPath;
     }
     writeDebugLine ("[Rigforge] Cab NAM debug [" + fileNameOf (path) + "]"
-                    + " pre peak " + formatDebugDecibels (v.prePeakDb) + " rms " + formatDebugDecibels (v.preRmsDb)
-                    + " | in trim " + formatDebugDecibels (v.inputTrimDb)
-                    + " | raw " + formatDebugDecibels (v.rawPeakDb) + " / " + formatDebugDecibels (v.rawRmsDb)
-                    + " | cab trim " + formatDebugDecibels (cabTrimInUseDb)
-                    + " | clamp " + formatDebugDecibels (v.clampPeakDb) + " / " + formatDebugDecibels (v.clampRmsDb)
+                    + " pre peak " + formatGainDb (v.prePeakDb) + " rms " + formatGainDb (v.preRmsDb)
+                    + " | in trim " + formatGainDb (v.inputTrimDb)
+                    + " | raw " + formatGainDb (v.rawPeakDb) + " / " + formatGainDb (v.rawRmsDb)
+                    + " | cab trim " + formatGainDb (cabTrimInUseDb)
+                    + " | clamp " + formatGainDb (v.clampPeakDb) + " / " + formatGainDb (v.clampRmsDb)
                     + " | rs " + (v.resampling ? "on" : "off")
-                    + " | post peak " + formatDebugDecibels (v.postPeakDb) + " rms " + formatDebugDecibels (v.postRmsDb));
+                    + " | post peak " + formatGainDb (v.postPeakDb) + " rms " + formatGainDb (v.postRmsDb));
 }
 
 void ModelStage::endBlock()

@@ -11,7 +11,7 @@
 #include "engine/DebugLines.h"
 #include "engine/DecibelGain.h"
 #include "engine/ModelRunner.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

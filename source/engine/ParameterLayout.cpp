@@ -1,6 +1,6 @@
 #include "engine/ParameterLayout.h"
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge
 {

@@ -3,7 +3,7 @@
 #include "content/DefaultModel.h"
 #include "engine/AutoLevelRerun.h"
 #include "engine/DebugLines.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SavedRigState.h"
 

@@ -12,7 +12,7 @@
 #include "content/StandaloneStateFiles.h"
 #include "content/StateCodec.h"
 #include "engine/LevelMatcher.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 #include "engine/SignalChain.h"
 #include "engine/TunerReadout.h"
 

@@ -4,7 +4,7 @@
 // reads under the state lock, and what a restore stores back.
 
 #include "content/StateCodec.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 
 namespace rigforge
 {

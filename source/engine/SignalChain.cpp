@@ -214,11 +214,11 @@ void SignalChain::writeInputDebugLine (const InputLevels& levels, const BlockCon
         return;
 
     writeDebugLine (juce::String ("[Rigforge] Input debug")
-                    + " iface peak " + formatDebugDecibels (gainToDecibels (levels.raw.peak))
-                    + " rms " + formatDebugDecibels (gainToDecibels (levels.raw.rms))
-                    + " | app in " + formatDebugDecibels (params.input)
-                    + " | rig in peak " + formatDebugDecibels (gainToDecibels (levels.gained.peak))
-                    + " rms " + formatDebugDecibels (gainToDecibels (levels.gained.rms)));
+                    + " iface peak " + formatGainDb (gainToDecibels (levels.raw.peak))
+                    + " rms " + formatGainDb (gainToDecibels (levels.raw.rms))
+                    + " | app in " + formatGainDb (params.input)
+                    + " | rig in peak " + formatGainDb (gainToDecibels (levels.gained.peak))
+                    + " rms " + formatGainDb (gainToDecibels (levels.gained.rms)));
 }
 
 void SignalChain::writeAmpDebugLine (const BlockLevel& postAmp, const juce::AudioBuffer<float>& buffer, const BlockContext& context)
@@ -233,10 +233,10 @@ void SignalChain::writeAmpDebugLine (const BlockLevel& postAmp, const juce::Audi
 
     const auto finalOut = measureFinalOutput (buffer, context.numSamples);
     writeDebugLine (juce::String ("[Rigforge] Amp debug")
-                    + " post amp peak " + formatDebugDecibels (gainToDecibels (postAmp.peak))
-                    + " rms " + formatDebugDecibels (gainToDecibels (postAmp.rms))
+                    + " post amp peak " + formatGainDb (gainToDecibels (postAmp.peak))
+                    + " rms " + formatGainDb (gainToDecibels (postAmp.rms))
                     + " | cab " + cabModeName (modelStage.blockCabMode())
-                    + " | final out peak " + formatDebugDecibels (gainToDecibels (finalOut.peak))
-                    + " rms " + formatDebugDecibels (gainToDecibels (finalOut.rms)));
+                    + " | final out peak " + formatGainDb (gainToDecibels (finalOut.peak))
+                    + " rms " + formatGainDb (gainToDecibels (finalOut.rms)));
 }
 } // namespace rigforge

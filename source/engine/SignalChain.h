@@ -16,7 +16,7 @@
 #include "engine/LevelMatchStage.h"
 #include "engine/ModelStage.h"
 #include "engine/OutputStage.h"
-#include "engine/RigState.h"
+#include "content/RigState.h"
 #include "engine/StereoEffects.h"
 #include "engine/TunerStage.h"
 #include "engine/VoicingStage.h"

@@ -9,7 +9,7 @@
 #include "content/DefaultModel.h"
 #include "content/ReplacedObjects.h"
 #include "engine/ModelStageHarness.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "nam/DSP.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

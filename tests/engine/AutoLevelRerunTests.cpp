@@ -8,7 +8,7 @@
 #include "content/ModelAutoLevel.h"
 #include "content/SyntheticCabLevelling.h"
 #include "engine/AutoLevelRerun.h"
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProcessorHarness.h"

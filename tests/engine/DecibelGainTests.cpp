@@ -76,10 +76,10 @@ TEST (FallingMeter, RisesAtOnceAndFallsAtMostTwentyFourDbPerSecond)
 
 TEST (DebugLines, FormatDecibelsWithSignAndOneDecimal)
 {
-    EXPECT_EQ (formatDebugDecibels (0.0f), "+0.0 dB");
-    EXPECT_EQ (formatDebugDecibels (3.26f), "+3.3 dB");
-    EXPECT_EQ (formatDebugDecibels (-6.02f), "-6.0 dB");
-    EXPECT_EQ (formatDebugDecibels (-120.0f), "-120.0 dB");
+    EXPECT_EQ (formatGainDb (0.0f), "+0.0 dB");
+    EXPECT_EQ (formatGainDb (3.26f), "+3.3 dB");
+    EXPECT_EQ (formatGainDb (-6.02f), "-6.0 dB");
+    EXPECT_EQ (formatGainDb (-120.0f), "-120.0 dB");
 }
 
 TEST (DebugLines, CountdownWritesOnFirstBlockThenOncePerSecond)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "support/ProcessorHarness.h"
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 
 namespace rigforge::test
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "engine/ParameterIds.h"
+#include "content/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::render

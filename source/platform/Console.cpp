@@ -1,14 +1,9 @@
-#include "engine/DebugLines.h"
+#include "platform/Console.h"
 
 #include <cstdio>
 
 namespace rigforge
 {
-juce::String formatDebugDecibels (float valueDb)
-{
-    return (valueDb >= 0.0f ? "+" : "") + juce::String (valueDb, 1) + " dB";
-}
-
 void writeDebugLine (const juce::String& line)
 {
     const auto text = line.toStdString();
