@@ -8,29 +8,12 @@
 #include "content/AssetTestSupport.h"
 #include "content/DefaultModel.h"
 #include "engine/ModelStageHarness.h"
+#include "support/RenderToolRun.h"
 
 namespace
 {
 using namespace rigforge;
 using namespace rigforge::test;
-
-struct ToolRun
-{
-    int exitCode;
-    std::string output;
-};
-
-ToolRun runTool (const juce::StringArray& args)
-{
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
-    command.addArray (args);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    return { (int) process.getExitCode(), text.toStdString() };
-}
 
 /** Channel 0 of a rendered file. */
 std::vector<float> readLeft (const juce::File& file)
@@ -76,9 +59,9 @@ TEST_F (RenderAssets, PlaysAModelAndACabinetModelLoadedLikeTheApplicationDoes)
     const auto amp = writeModel (folder.file ("amp.nam"), linearModelDocument (0.0f, 0.5f, 1, 48000.0, "full_rig"));
     const auto cab = writeModel (folder.file ("cab.nam"), linearModelDocument (0.0f, 0.5f));
 
-    const auto bare = runTool (renderArgs ("bare.wav", { "--cab-mode", "nam" }));
+    const auto bare = runRenderTool (renderArgs ("bare.wav", { "--cab-mode", "nam" }));
     ASSERT_EQ (bare.exitCode, 0) << bare.output;
-    const auto played = runTool (renderArgs ("played.wav", { "--model", amp.getFullPathName(), "--cab-model", cab.getFullPathName(),
+    const auto played = runRenderTool (renderArgs ("played.wav", { "--model", amp.getFullPathName(), "--cab-model", cab.getFullPathName(),
                                                              "--set", "modelAutoLevelEnabled=0" }));
     ASSERT_EQ (played.exitCode, 0) << played.output;
 
@@ -93,9 +76,9 @@ TEST_F (RenderAssets, AnImpulseResponseIsTheCabinet)
     // Against a one-tap response of 1, so that the voicing filters of cabinet type IR cancel out.
     const auto unit = writeFloatWav (folder.file ("unit.wav"), { 1.0f }, 44100);
     const auto half = writeFloatWav (folder.file ("cab.wav"), { 0.5f }, 44100);
-    const auto bare = runTool (renderArgs ("bare.wav", { "--ir", unit.getFullPathName() }));
+    const auto bare = runRenderTool (renderArgs ("bare.wav", { "--ir", unit.getFullPathName() }));
     ASSERT_EQ (bare.exitCode, 0) << bare.output;
-    const auto played = runTool (renderArgs ("ir.wav", { "--ir", half.getFullPathName(), "--set", "cab_trim=-6" }));
+    const auto played = runRenderTool (renderArgs ("ir.wav", { "--ir", half.getFullPathName(), "--set", "cab_trim=-6" }));
     ASSERT_EQ (played.exitCode, 0) << played.output;
     EXPECT_NE (played.output.find ("IR loaded: cab.wav\n"), std::string::npos) << played.output;
     EXPECT_NEAR (levelOf ("ir.wav") / levelOf ("bare.wav"), 0.5 * std::pow (10.0, -6.0 / 20.0), 0.002);
@@ -116,7 +99,7 @@ TEST_F (RenderAssets, AFailedLoadEndsTheToolWithItsStatus)
     };
     for (const auto& c : cases)
     {
-        const auto run = runTool (renderArgs ("out.wav", c.args));
+        const auto run = runRenderTool (renderArgs ("out.wav", c.args));
         EXPECT_EQ (run.exitCode, 2) << c.expected;
         EXPECT_NE (run.output.find (c.expected), std::string::npos) << run.output;
     }
@@ -127,7 +110,7 @@ TEST_F (RenderAssets, DefaultModelThroughTheSyntheticCabinet)
     if (! getDefaultModelFile().existsAsFile())
         GTEST_SKIP() << "the default model is not in resources/default-models yet";
 
-    const auto run = runTool (renderArgs ("default.wav", { "--default-model", "--synthetic-cab" }));
+    const auto run = runRenderTool (renderArgs ("default.wav", { "--default-model", "--synthetic-cab" }));
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_NE (run.output.find ("Model loaded: Duzerarazi Zarav.nam"), std::string::npos) << run.output;
     EXPECT_NE (run.output.find ("Cab sim: Default"), std::string::npos) << run.output;

@@ -7,30 +7,11 @@
 #include "cabinet/WavFixture.h"
 #include "content/AutoLevelFixtures.h"
 #include "support/Signals.h"
+#include "support/RenderToolRun.h"
 
 namespace
 {
 using namespace rigforge::test;
-
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string output; // standard output and error together
-};
-
-ToolRun runTool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess tool;
-    ToolRun run;
-    if (! tool.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = tool.readAllProcessOutput().toStdString();
-    tool.waitForProcessToFinish (60000);
-    run.exitCode = (int) tool.getExitCode();
-    return run;
-}
 
 /** The number printed after `label` (as in "meas -25.0 dB"). */
 double numberAfter (const std::string& text, const std::string& label)
@@ -48,7 +29,7 @@ protected:
 
 TEST_F (AutoLevelCommand, PrintsSourcesAndTheFinalGain)
 {
-    const auto run = runTool ({ "autolevel", model });
+    const auto run = runRenderTool ({ "autolevel", model });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const double measured = referenceLevel (referencePhrase (48000.0), 48000.0, 0.5);
@@ -79,7 +60,7 @@ TEST_F (AutoLevelCommand, MeasuresThroughTheChosenCabinetAtTheChosenRate)
     {
         auto args = juce::StringArray { "autolevel", model, "--rate", "44100", "--block", "64" };
         args.addArray (c.cabinet);
-        const auto run = runTool (args);
+        const auto run = runRenderTool (args);
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_NE (run.output.find (c.cabLine), std::string::npos) << run.output;
         if (! std::isnan (c.expectedLevel))
@@ -111,7 +92,7 @@ TEST_F (AutoLevelCommand, UsageAndLoadErrorsExitWithTwo)
     };
     for (const auto& c : cases)
     {
-        const auto run = runTool (c.args);
+        const auto run = runRenderTool (c.args);
         EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ") << "\n" << run.output;
         EXPECT_NE (run.output.find (c.message), std::string::npos) << c.args.joinIntoString (" ") << "\n" << run.output;
     }
@@ -141,7 +122,7 @@ protected:
         juce::StringArray args { "--in", input.getFullPathName(), "--out", out.getFullPathName(), "--set", "vidov_reverb_on=0", "--set", "vidov_trem_on=0" };
         for (const auto& setting : settings)
             args.addArray ({ "--set", setting });
-        const auto run = runTool (args);
+        const auto run = runRenderTool (args);
         if (output != nullptr)
             *output = run.output;
         EXPECT_EQ (run.exitCode, 0) << run.output;
@@ -175,14 +156,14 @@ TEST_F (SavedSettingsOnTheCommandLine, AModelLoadedForARenderIsLevelledAndSaysSo
     const auto model = writeModel (models, "amp.nam", gainModelDocument (0.5)).getFullPathName();
     const auto out = folder.file ("out.wav").getFullPathName();
 
-    const auto levelled = runTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model });
+    const auto levelled = runRenderTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model });
     ASSERT_EQ (levelled.exitCode, 0) << levelled.output;
     EXPECT_NE (levelled.output.find ("Model loaded: amp.nam (Model cal +12.0 dB)\n"), std::string::npos) << levelled.output;
     EXPECT_NE (levelled.output.find ("Auto level: source measured | meta n/a | meas -25.0 dB | final +12.0 dB\n"), std::string::npos)
         << levelled.output;
 
     // Switched off on the command line, the load is not levelled at all.
-    const auto plain = runTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model, "--set", "modelAutoLevelEnabled=0" });
+    const auto plain = runRenderTool ({ "--in", input.getFullPathName(), "--out", out, "--model", model, "--set", "modelAutoLevelEnabled=0" });
     ASSERT_EQ (plain.exitCode, 0) << plain.output;
     EXPECT_NE (plain.output.find ("Model loaded: amp.nam\n"), std::string::npos) << plain.output;
     EXPECT_NE (plain.output.find ("Auto level: source none | meta n/a | meas n/a | final +0.0 dB\n"), std::string::npos) << plain.output;
@@ -193,7 +174,7 @@ TEST_F (SavedSettingsOnTheCommandLine, BadValuesAreRefused)
     for (const auto* setting : { "modelAutoLevelEnabled=2", "debugLoggingEnabled=0.5", "noiseGateThresholdDb=-70",
                                  "noiseGateThresholdDb=-20", "postNamExpanderEnabled=on" })
     {
-        const auto run = runTool ({ "--in", input.getFullPathName(), "--out", folder.file ("out.wav").getFullPathName(), "--set", setting });
+        const auto run = runRenderTool ({ "--in", input.getFullPathName(), "--out", folder.file ("out.wav").getFullPathName(), "--set", setting });
         EXPECT_EQ (run.exitCode, 2) << setting << "\n" << run.output;
         EXPECT_NE (run.output.find ("--set "), std::string::npos) << run.output;
     }

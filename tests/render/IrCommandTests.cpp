@@ -6,31 +6,12 @@
 #include "cabinet/SyntheticCabIr.h"
 #include "cabinet/WavFixture.h"
 #include "support/Signals.h"
+#include "support/RenderToolRun.h"
 
 namespace rigforge::test
 {
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output; // standard output and error together
-};
-
-RunResult runRender (const juce::StringArray& arguments)
-{
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    RunResult result;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-    result.output = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
-}
-
 juce::File writeFloatWav (const TemporaryFolder& folder, const juce::String& name, const std::vector<float>& samples, std::uint32_t rate)
 {
     return folder.write (name, WavBuilder().chunk ("fmt ", formatBody (3, 1, rate, 32)).chunk ("data", float32Body (samples)).bytes());
@@ -70,7 +51,7 @@ TEST (IrCommand, ConvolvesTheInputWithTheResponseFile)
     const auto inputFile = writeFloatWav (folder, "di.wav", input, 44100);
     const auto outputFile = folder.file ("out.wav");
 
-    const auto run = runRender ({ "ir", responseFile.getFullPathName(), "--in", inputFile.getFullPathName(), "--out",
+    const auto run = runRenderTool ({ "ir", responseFile.getFullPathName(), "--in", inputFile.getFullPathName(), "--out",
                                   outputFile.getFullPathName(), "--block", "100" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
@@ -88,7 +69,7 @@ TEST (IrCommand, PlaysTheSyntheticCabinet)
     const auto inputFile = writeFloatWav (folder, "di.wav", input, 48000);
     const auto outputFile = folder.file ("out.wav");
 
-    const auto run = runRender ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", outputFile.getFullPathName() });
+    const auto run = runRenderTool ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", outputFile.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     double rate = 0.0;
@@ -104,15 +85,15 @@ TEST (IrCommand, LoadAndUsageErrorsExitWithCodeTwo)
     const auto badResponse = folder.write ("bad.wav", Bytes { 'n', 'o', 'p', 'e' });
     const auto out = folder.file ("out.wav").getFullPathName();
 
-    const auto bad = runRender ({ "ir", badResponse.getFullPathName(), "--in", inputFile.getFullPathName(), "--out", out });
+    const auto bad = runRenderTool ({ "ir", badResponse.getFullPathName(), "--in", inputFile.getFullPathName(), "--out", out });
     EXPECT_EQ (bad.exitCode, 2);
     EXPECT_NE (bad.output.find ("Invalid WAV file format for IR: " + badResponse.getFullPathName().toStdString()), std::string::npos)
         << bad.output;
     EXPECT_FALSE (folder.file ("out.wav").exists());
 
-    EXPECT_EQ (runRender ({ "ir", "--in", inputFile.getFullPathName(), "--out", out }).exitCode, 2);
-    EXPECT_EQ (runRender ({ "ir", "--synthetic", "--out", out }).exitCode, 2);
-    EXPECT_EQ (runRender ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", out, "--block", "0" }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "ir", "--in", inputFile.getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "ir", "--synthetic", "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "ir", "--synthetic", "--in", inputFile.getFullPathName(), "--out", out, "--block", "0" }).exitCode, 2);
 }
 } // namespace
 } // namespace rigforge::test

@@ -5,29 +5,12 @@
 
 #include "nam/ModelTestSupport.h"
 #include "nam/activations/FastTanh.h"
+#include "support/RenderToolRun.h"
 
 using namespace rigforge::test;
 
 namespace
 {
-struct ToolRun
-{
-    int exitCode;
-    std::string output;
-};
-
-ToolRun runTool (const juce::StringArray& args)
-{
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
-    command.addArray (args);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), text.toStdString() };
-}
-
 void writeMonoWav (const juce::File& file, const std::vector<float>& samples, double rate)
 {
     juce::AudioBuffer<float> buffer (1, (int) samples.size());
@@ -76,9 +59,9 @@ TEST_F (ModelCommand, RunsTheBareModelAtTheFilesRate)
         signal[i] = 0.8f * (float) std::sin (0.05 * (double) i);
     writeMonoWav (in, signal, 44100.0);
 
-    const auto run = runTool ({ "model", model.path.string(), "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "37" });
+    const auto run = runRenderTool ({ "model", model.path.string(), "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "37" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    const auto runFast = runTool ({ "model", model.path.string(), "--in", in.getFullPathName(), "--out", fast.getFullPathName(), "--fast-tanh" });
+    const auto runFast = runRenderTool ({ "model", model.path.string(), "--in", in.getFullPathName(), "--out", fast.getFullPathName(), "--fast-tanh" });
     ASSERT_EQ (runFast.exitCode, 0) << runFast.output;
 
     double rate = 0.0, fastRate = 0.0;
@@ -101,15 +84,15 @@ TEST_F (ModelCommand, LoadErrorsPrintTheEnginesMessageAndExitWithTwo)
     writeMonoWav (in, std::vector<float> (10, 0.0f), 48000.0);
     TemporaryModelFile badVersion (modelDocument ("ConvNet", nlohmann::json::object(), {}, "0.4.0").dump());
 
-    const auto missing = runTool ({ "model", folder.getChildFile ("none.nam").getFullPathName(), "--in", in.getFullPathName(), "--out", "x.wav" });
+    const auto missing = runRenderTool ({ "model", folder.getChildFile ("none.nam").getFullPathName(), "--in", in.getFullPathName(), "--out", "x.wav" });
     EXPECT_EQ (missing.exitCode, 2);
     EXPECT_NE (missing.output.find ("Config file doesn't exist!"), std::string::npos) << missing.output;
 
-    const auto old = runTool ({ "model", badVersion.path.string(), "--in", in.getFullPathName(), "--out", folder.getChildFile ("o.wav").getFullPathName() });
+    const auto old = runRenderTool ({ "model", badVersion.path.string(), "--in", in.getFullPathName(), "--out", folder.getChildFile ("o.wav").getFullPathName() });
     EXPECT_EQ (old.exitCode, 2);
     EXPECT_NE (old.output.find ("Model config is an unsupported version 0.4.0."), std::string::npos) << old.output;
 
-    const auto usage = runTool ({ "model", "--in", in.getFullPathName() });
+    const auto usage = runRenderTool ({ "model", "--in", in.getFullPathName() });
     EXPECT_EQ (usage.exitCode, 2);
 }
 } // namespace

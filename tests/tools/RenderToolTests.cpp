@@ -5,28 +5,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "support/Signals.h"
+#include "support/RenderToolRun.h"
 
 namespace
 {
 using namespace rigforge::test;
-
-struct RunResult
-{
-    int exitCode;
-    std::string output;
-};
-
-RunResult runRender (const juce::StringArray& arguments)
-{
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start" };
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), text.toStdString() };
-}
 
 class RenderTool : public ::testing::Test
 {
@@ -70,10 +53,10 @@ TEST_F (RenderTool, RaisesAQuietSineBySixDecibelsOnBothChannels)
     const auto plain = folder.getChildFile ("plain.wav");
     const auto raised = folder.getChildFile ("o.wav");
 
-    auto result = runRender ({ "--in", in.getFullPathName(), "--out", plain.getFullPathName(), "--set", "vidov_trem_on=0",
+    auto result = runRenderTool ({ "--in", in.getFullPathName(), "--out", plain.getFullPathName(), "--set", "vidov_trem_on=0",
                                "--set", "vidov_reverb_on=0" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
-    result = runRender ({ "--in", in.getFullPathName(), "--out", raised.getFullPathName(), "--set", "input=6", "--set",
+    result = runRenderTool ({ "--in", in.getFullPathName(), "--out", raised.getFullPathName(), "--set", "input=6", "--set",
                           "vidov_trem_on=0", "--set", "vidov_reverb_on=0" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
@@ -111,7 +94,7 @@ TEST_F (RenderTool, RejectsBadSettingsWithExitCodeTwo)
     };
     for (const auto& c : cases)
     {
-        const auto result = runRender ({ "--in", in.getFullPathName(), "--out", out, "--set", c.assignment });
+        const auto result = runRenderTool ({ "--in", in.getFullPathName(), "--out", out, "--set", c.assignment });
         EXPECT_EQ (result.exitCode, 2) << c.assignment;
         EXPECT_NE (result.output.find (c.message), std::string::npos) << c.assignment << ": " << result.output;
     }
@@ -122,11 +105,11 @@ TEST_F (RenderTool, ReportsMissingAndUnreadableInputs)
     const auto garbage = folder.getChildFile ("garbage.wav");
     garbage.replaceWithText ("this is not a wave file");
     const auto out = folder.getChildFile ("o.wav").getFullPathName();
-    EXPECT_EQ (runRender ({ "--in", folder.getChildFile ("missing.wav").getFullPathName(), "--out", out }).exitCode, 2);
-    EXPECT_EQ (runRender ({ "--in", garbage.getFullPathName(), "--out", out }).exitCode, 2);
-    EXPECT_EQ (runRender ({ "--out", out }).exitCode, 2);
-    EXPECT_EQ (runRender ({ "--bogus" }).exitCode, 2);
-    const auto help = runRender ({ "--help" });
+    EXPECT_EQ (runRenderTool ({ "--in", folder.getChildFile ("missing.wav").getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "--in", garbage.getFullPathName(), "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "--out", out }).exitCode, 2);
+    EXPECT_EQ (runRenderTool ({ "--bogus" }).exitCode, 2);
+    const auto help = runRenderTool ({ "--help" });
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_NE (help.output.find ("--set"), std::string::npos);
     EXPECT_NE (help.output.find ("vidov_reverb_mode"), std::string::npos);
@@ -146,7 +129,7 @@ TEST_F (RenderTool, ProcessesStereoFilesInAnyBlockSize)
         writer->writeFromFloatArrays (channels, 2, 10007);
     }
     const auto out = folder.getChildFile ("o.wav");
-    const auto result = runRender ({ "--in", file.getFullPathName(), "--out", out.getFullPathName(), "--block", "333" });
+    const auto result = runRenderTool ({ "--in", file.getFullPathName(), "--out", out.getFullPathName(), "--block", "333" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     double outRate = 0;
     const auto rendered = readWav (out, outRate);

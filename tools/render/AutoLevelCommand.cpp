@@ -14,8 +14,7 @@ namespace
 constexpr int kDefaultRate = 48000;
 constexpr int kMinimumRate = 8000;
 constexpr int kMaximumRate = 768000;
-constexpr int kDefaultBlockSize = 512;
-constexpr int kMaximumBlockSize = 65536;
+constexpr int kDefaultMeasurementBlock = 512;
 constexpr double kCabTrimMinimumDb = -18.0;
 constexpr double kCabTrimMaximumDb = 12.0;
 
@@ -25,7 +24,7 @@ struct AutoLevelOptions
     juce::File impulseResponse, cabModel;
     bool syntheticCab = false;
     int rate = kDefaultRate;
-    int blockSize = kDefaultBlockSize;
+    int blockSize = kDefaultMeasurementBlock;
     float cabTrimDb = 0.0f;
 };
 

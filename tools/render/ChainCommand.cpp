@@ -1,5 +1,7 @@
 #include "ChainCommand.h"
 
+#include "ProcessorSetup.h"
+
 #include "AssetOptions.h"
 #include "ParameterSettings.h"
 #include "StateOptions.h"
@@ -9,8 +11,6 @@ namespace rigforge::render
 {
 namespace
 {
-constexpr int kDefaultBlockSize = 128;
-constexpr int kMaximumBlockSize = 65536;
 constexpr int kNoScene = -1;
 constexpr int kLastScene = 14;
 
@@ -30,13 +30,9 @@ ChainOptions parseChainOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (option == "--in")
-            options.input = fileArgument (args.valueFor (option));
-        else if (option == "--out")
-            options.output = fileArgument (args.valueFor (option));
-        else if (option == "--block")
-            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
-        else if (option == "--set")
+        if (takeCommonOption (option, args, options))
+            continue;
+        if (option == "--set")
             options.assignments.add (args.valueFor (option));
         else if (option == "--state")
             options.stateIn = fileArgument (args.valueFor (option));
@@ -47,21 +43,11 @@ ChainOptions parseChainOptions (Arguments& args)
         else if (parseAssetOption (option, args, options.assets))
             continue;
         else
-            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+            throwUnknownOption (option);
     }
     if (options.input == juce::File() || options.output == juce::File())
         throw ToolError ("--in and --out are required (see --help)");
     return options;
-}
-
-/** Mono files play through a mono input bus, stereo files through the stereo one. */
-void configureBuses (RigforgeAudioProcessor& processor, int inputChannels)
-{
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (0) = inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    if (! processor.setBusesLayout (layout))
-        throw ToolError ("the processor refused the channel layout");
 }
 
 juce::AudioBuffer<float> renderInBlocks (RigforgeAudioProcessor& processor, const AudioData& in, int blockSize)

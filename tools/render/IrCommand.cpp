@@ -7,8 +7,6 @@ namespace rigforge::render
 {
 namespace
 {
-constexpr int kDefaultBlockSize = 128;
-constexpr int kMaximumBlockSize = 65536;
 /** Load errors end the command with this code after the reader's own message. */
 constexpr int kLoadErrorExitCode = 2;
 
@@ -26,16 +24,12 @@ IrOptions parseIrOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (option == "--in")
-            options.input = fileArgument (args.valueFor (option));
-        else if (option == "--out")
-            options.output = fileArgument (args.valueFor (option));
-        else if (option == "--block")
-            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
-        else if (option == "--synthetic")
+        if (takeCommonOption (option, args, options))
+            continue;
+        if (option == "--synthetic")
             options.synthetic = true;
         else if (option.startsWith ("--") || options.responsePath.isNotEmpty())
-            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+            throwUnknownOption (option);
         else
             options.responsePath = fileArgument (option).getFullPathName();
     }

@@ -9,8 +9,6 @@ namespace rigforge::render
 {
 namespace
 {
-constexpr int kDefaultBlockSize = 128;
-constexpr int kMaximumBlockSize = 65536;
 
 struct ModelOptions
 {
@@ -25,18 +23,14 @@ ModelOptions parseModelOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (option == "--in")
-            options.input = fileArgument (args.valueFor (option));
-        else if (option == "--out")
-            options.output = fileArgument (args.valueFor (option));
-        else if (option == "--block")
-            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
-        else if (option == "--fast-tanh")
+        if (takeCommonOption (option, args, options))
+            continue;
+        if (option == "--fast-tanh")
             options.fastTanh = true;
         else if (! option.startsWith ("--") && options.model == juce::File())
             options.model = fileArgument (option);
         else
-            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+            throwUnknownOption (option);
     }
     if (options.model == juce::File() || options.input == juce::File() || options.output == juce::File())
         throw ToolError ("model needs FILE.nam, --in and --out (see --help)");

@@ -35,6 +35,11 @@ juce::File fileArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+void throwUnknownOption (const juce::String& option)
+{
+    throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+}
+
 AudioData readWav (const juce::File& file)
 {
     if (! file.existsAsFile())

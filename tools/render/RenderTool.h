@@ -10,6 +10,9 @@
 
 namespace rigforge::render
 {
+inline constexpr int kDefaultBlockSize = 128;
+inline constexpr int kMaximumBlockSize = 65536;
+
 /** A usage or load error: printed, then the tool exits with code 2. */
 struct ToolError : std::runtime_error
 {
@@ -45,4 +48,26 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, 
 
 /** A path given on the command line, relative to the working directory. */
 juce::File fileArgument (const juce::String& path);
+
+[[noreturn]] void throwUnknownOption (const juce::String& option);
+
+/** Takes the options the rendering commands share: --in, --out (for commands that write a file)
+    and --block. Returns false for any other option. */
+template <typename Options>
+bool takeCommonOption (const juce::String& option, Arguments& args, Options& options)
+{
+    if (option == "--in")
+        options.input = fileArgument (args.valueFor (option));
+    else if (option == "--block")
+        options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
+    else if constexpr (requires { options.output; })
+    {
+        if (option != "--out")
+            return false;
+        options.output = fileArgument (args.valueFor (option));
+    }
+    else
+        return false;
+    return true;
+}
 } // namespace rigforge::render

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "ProcessorSetup.h"
 #include "content/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 
@@ -10,8 +11,6 @@ namespace rigforge::render
 {
 namespace
 {
-constexpr int kDefaultBlockSize = 128;
-constexpr int kMaximumBlockSize = 65536;
 
 struct TunerOptions
 {
@@ -25,25 +24,12 @@ TunerOptions parseTunerOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (option == "--in")
-            options.input = fileArgument (args.valueFor (option));
-        else if (option == "--block")
-            options.blockSize = args.intValueFor (option, 1, kMaximumBlockSize);
-        else
-            throw ToolError ("unknown option \"" + option.toStdString() + "\" (see --help)");
+        if (! takeCommonOption (option, args, options))
+            throwUnknownOption (option);
     }
     if (options.input == juce::File())
         throw ToolError ("--in is required (see --help)");
     return options;
-}
-
-void configureBuses (RigforgeAudioProcessor& processor, int inputChannels)
-{
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (0) = inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    if (! processor.setBusesLayout (layout))
-        throw ToolError ("the processor refused the channel layout");
 }
 
 juce::String noteName (int midiNote)
