@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "BenchmarkSupport.h"
+#include "ProcessorBenchmark.h"
 #include "engine/ModelStage.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "nam/loader/ModelLoader.h"
@@ -96,23 +96,7 @@ void processorWithLiteWaveNet (benchmark::State& state, double deviceRate)
         return;
     }
 
-    const auto signal = guitarLikeSignal ((int) deviceRate * 4, deviceRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        buffer.copyFrom (0, 0, signal.data() + position, blockSize);
-        buffer.copyFrom (1, 0, signal.data() + position, blockSize);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed, deviceRate);
+    runProcessorBlocks (state, processor, blockSize, deviceRate);
 }
 
 void applyBlockSizes (benchmark::internal::Benchmark* benchmark)

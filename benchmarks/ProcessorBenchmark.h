@@ -10,14 +10,11 @@
 
 namespace rigforge::bench
 {
-inline void benchmarkProcessor (benchmark::State& state, const std::function<void (RigforgeAudioProcessor&)>& configure)
+/** Times processBlock on a prepared processor over a looping guitar-like signal. */
+inline void runProcessorBlocks (benchmark::State& state, RigforgeAudioProcessor& processor, int blockSize,
+                                double sampleRate = kBenchSampleRate)
 {
-    const int blockSize = (int) state.range (0);
-    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
-    configure (processor);
-    processor.prepareToPlay (kBenchSampleRate, blockSize);
-
-    const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
+    const auto signal = guitarLikeSignal ((int) sampleRate * 4, sampleRate);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     size_t position = 0;
@@ -34,6 +31,15 @@ inline void benchmarkProcessor (benchmark::State& state, const std::function<voi
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         processed += blockSize;
     }
-    reportRealTimeFactor (state, processed);
+    reportRealTimeFactor (state, processed, sampleRate);
+}
+
+inline void benchmarkProcessor (benchmark::State& state, const std::function<void (RigforgeAudioProcessor&)>& configure)
+{
+    const int blockSize = (int) state.range (0);
+    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
+    configure (processor);
+    processor.prepareToPlay (kBenchSampleRate, blockSize);
+    runProcessorBlocks (state, processor, blockSize);
 }
 } // namespace rigforge::bench
