@@ -17,6 +17,9 @@ inline float decibelsToGain (float dB) noexcept
     return dB <= kSilenceFloorDb ? 0.0f : std::pow (10.0f, dB / 20.0f);
 }
 
+/** Non-finite samples count as silence in every measurement and never reach the output. */
+inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
 /** Level in dB of a linear magnitude, floored at -120 dB. */
 inline float gainToDecibels (float gain) noexcept
 {
@@ -76,7 +79,7 @@ struct BlockLevel
         double sumSquares = 0.0;
         for (int i = 0; i < n; ++i)
         {
-            const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            const float x = finiteOrZero (samples[i]);
             level.peak = std::max (level.peak, std::abs (x));
             sumSquares += (double) x * x;
         }

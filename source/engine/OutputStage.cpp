@@ -6,8 +6,6 @@ namespace
 {
 constexpr double kOutputRampSeconds = 0.02;
 constexpr double kLevelRampSeconds = 0.05;
-
-float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 } // namespace
 
 void OutputStage::prepare (double sampleRate, int capacity, int numOutputChannels, const OutputGainTargets& targets)

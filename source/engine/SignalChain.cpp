@@ -4,8 +4,6 @@ namespace rigforge
 {
 namespace
 {
-float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
 const char* cabModeName (int mode) noexcept
 {
     switch (mode)
