@@ -3,10 +3,10 @@
 // and the whole levelling of a first load (model alone and with the synthetic cabinet).
 
 #include "BenchmarkSupport.h"
-#include "content/AutoLevelTestPhrase.h"
-#include "content/DefaultModel.h"
-#include "content/ModelAutoLevel.h"
-#include "content/SyntheticCabLevelling.h"
+#include "content/autolevel/AutoLevelTestPhrase.h"
+#include "content/assets/DefaultModel.h"
+#include "content/autolevel/ModelAutoLevel.h"
+#include "content/autolevel/SyntheticCabLevelling.h"
 #include "nam/loader/ModelLoader.h"
 
 namespace rigforge::bench

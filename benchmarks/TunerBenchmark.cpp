@@ -2,8 +2,8 @@
 // 96 kHz, and the detector's real-time factor at the block sizes players use.
 
 #include "BenchmarkSupport.h"
-#include "effects/TunerDetector.h"
-#include "effects/TunerPitchAnalysis.h"
+#include "analysis/TunerDetector.h"
+#include "analysis/TunerPitchAnalysis.h"
 
 namespace rigforge::bench
 {

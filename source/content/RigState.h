@@ -8,9 +8,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "content/ModelAutoLevel.h"
-#include "content/SceneTrims.h"
-#include "content/LevelMatchState.h"
+#include "content/autolevel/ModelAutoLevel.h"
+#include "content/scenes/SceneTrims.h"
+#include "content/levelmatch/LevelMatchState.h"
 
 namespace nam
 {

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "engine/DecibelGain.h"
+#include "dsp/DecibelGain.h"
 
 namespace rigforge
 {

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "content/ModelAutoLevel.h" // formatGainDb: the debug lines' number format
+#include "content/autolevel/ModelAutoLevel.h" // formatGainDb: the debug lines' number format
 #include "platform/Console.h"
 
 namespace rigforge

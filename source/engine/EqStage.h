@@ -4,7 +4,7 @@
 // waits at least 12 ms and fades it in at the new place.
 
 #include "effects/FourBandEq.h"
-#include "engine/BypassFade.h"
+#include "dsp/BypassFade.h"
 #include "engine/ChainBlock.h"
 
 namespace rigforge

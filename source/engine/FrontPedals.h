@@ -13,7 +13,7 @@
 #include "effects/KlonDrive.h"
 #include "effects/NoiseGate.h"
 #include "effects/PostAmpExpander.h"
-#include "engine/BypassFade.h"
+#include "dsp/BypassFade.h"
 #include "engine/ChainBlock.h"
 
 namespace rigforge

@@ -1,6 +1,6 @@
 #include "engine/LevelMatchStage.h"
 
-#include "engine/LevelMatchMessages.h"
+#include "content/levelmatch/LevelMatchMessages.h"
 
 namespace rigforge
 {

@@ -4,7 +4,7 @@
 // the output gain. It takes the window's requests, measures, and stores the reference or the
 // scene's match trim.
 
-#include "effects/LevelMatchCapture.h"
+#include "analysis/LevelMatchCapture.h"
 #include "engine/ChainBlock.h"
 #include "content/RigState.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/ModelMaxBlock.h"
+#include "content/assets/ModelMaxBlock.h"
 #include "nam/DSP.h"
 
 namespace rigforge

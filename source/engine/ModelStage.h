@@ -9,7 +9,7 @@
 #include "engine/ChainBlock.h"
 #include "engine/DcBlocker.h"
 #include "engine/DebugLines.h"
-#include "engine/DecibelGain.h"
+#include "dsp/DecibelGain.h"
 #include "engine/ModelRunner.h"
 #include "content/RigState.h"
 

@@ -6,7 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/ChainBlock.h"
-#include "engine/DecibelGain.h"
+#include "dsp/DecibelGain.h"
 
 namespace rigforge
 {

@@ -1,11 +1,11 @@
 #include "engine/RigforgeAudioProcessor.h"
 
-#include "content/DefaultModel.h"
-#include "engine/AutoLevelRerun.h"
+#include "content/assets/DefaultModel.h"
+#include "content/autolevel/AutoLevelRerun.h"
 #include "engine/DebugLines.h"
 #include "content/ParameterIds.h"
 #include "engine/ParameterLayout.h"
-#include "engine/SavedRigState.h"
+#include "content/state/SavedRigState.h"
 
 using namespace rigforge;
 
@@ -215,7 +215,7 @@ void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 juce::StringArray RigforgeAudioProcessor::parameterIdsInHostOrder() const
 {
     juce::StringArray ids;
-    for (const auto* parameter : juce::AudioProcessor::getParameters())
+    for (const auto* parameter : getParameters())
         if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
             ids.add (withId->paramID);
     return ids;

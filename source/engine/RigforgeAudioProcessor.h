@@ -6,12 +6,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "content/AssetFileChoosers.h"
-#include "content/AssetLoader.h"
-#include "content/SceneManager.h"
-#include "content/StandaloneStateFiles.h"
-#include "content/StateCodec.h"
-#include "engine/LevelMatcher.h"
+#include "content/assets/AssetFileChoosers.h"
+#include "content/assets/AssetLoader.h"
+#include "content/scenes/SceneManager.h"
+#include "content/state/StandaloneStateFiles.h"
+#include "content/state/StateCodec.h"
+#include "content/levelmatch/LevelMatcher.h"
 #include "content/RigState.h"
 #include "engine/SignalChain.h"
 #include "engine/TunerReadout.h"
@@ -73,7 +73,8 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    /** The parameter tree (JUCE's own getParameters() lists the same parameters in host order). */
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     rigforge::RigState& getRigState() noexcept { return rigState; }
     const rigforge::ChainReadouts& getReadouts() const noexcept { return chain.readouts(); }
     const rigforge::ProcessorOptions& getOptions() const noexcept { return options; }

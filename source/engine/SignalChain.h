@@ -10,7 +10,7 @@
 
 #include "engine/ChainBlock.h"
 #include "engine/DebugLines.h"
-#include "engine/DecibelGain.h"
+#include "dsp/DecibelGain.h"
 #include "engine/EqStage.h"
 #include "engine/FrontPedals.h"
 #include "engine/LevelMatchStage.h"

@@ -7,7 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "effects/TunerDetector.h"
+#include "analysis/TunerDetector.h"
 #include "engine/ChainBlock.h"
 
 namespace rigforge

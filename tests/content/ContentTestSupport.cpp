@@ -36,7 +36,7 @@ std::unique_ptr<RigforgeAudioProcessor> makeIsolatedProcessor()
 
 float parameterValue (RigforgeAudioProcessor& processor, const char* id)
 {
-    return processor.getParameters().getRawParameterValue (id)->load();
+    return processor.getParameterTree().getRawParameterValue (id)->load();
 }
 
 void tick (RigforgeAudioProcessor& processor, int count)

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "content/AssetTestSupport.h"
-#include "content/DefaultModel.h"
-#include "content/ReplacedObjects.h"
+#include "content/assets/AssetTestSupport.h"
+#include "content/assets/DefaultModel.h"
+#include "content/assets/ReplacedObjects.h"
 #include "engine/ModelStageHarness.h"
 #include "content/ParameterIds.h"
 #include "nam/DSP.h"
@@ -121,7 +121,7 @@ TEST (AssetPlayback, ResetRigGoesBackToTheFirstSceneAndSaysSo)
     processor.resetRig();
     processor.waitForAssetLoads (20000);
     EXPECT_EQ (installedAmp (processor) == nullptr, ! getDefaultModelFile().existsAsFile());
-    EXPECT_EQ (processor.getParameters().getRawParameterValue (ParamIDs::scenePreset)->load(), 1.0f);
+    EXPECT_EQ (processor.getParameterTree().getRawParameterValue (ParamIDs::scenePreset)->load(), 1.0f);
     if (! getDefaultModelFile().existsAsFile())
         EXPECT_EQ (processor.getStatusMessage(), "Model and cab state cleared");
 }

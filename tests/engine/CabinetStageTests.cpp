@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cabinet/IRProcessor.h"
-#include "content/AssetTestSupport.h"
+#include "content/assets/AssetTestSupport.h"
 #include "engine/ModelStageHarness.h"
 #include "support/ConsoleCapture.h"
 

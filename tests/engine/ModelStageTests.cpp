@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/AssetTestSupport.h"
+#include "content/assets/AssetTestSupport.h"
 #include "engine/ModelStageHarness.h"
 
 namespace

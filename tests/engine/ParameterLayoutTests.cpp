@@ -82,7 +82,7 @@ const ExpectedParameter expectedTable[] = {
 TEST (ParameterLayout, HasTheTableInHostOrder)
 {
     RigforgeAudioProcessor processor (rigforge::ProcessorOptions::isolated());
-    const auto& parameters = processor.getParameters().processor.getParameters();
+    const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), (int) std::size (expectedTable));
 
     for (int i = 0; i < parameters.size(); ++i)
@@ -125,7 +125,7 @@ TEST (ParameterLayout, HasTheTableInHostOrder)
 TEST (ParameterLayout, ChoiceListsNameTheScenesAndPresets)
 {
     RigforgeAudioProcessor processor (rigforge::ProcessorOptions::isolated());
-    auto& tree = processor.getParameters();
+    auto& tree = processor.getParameterTree();
     auto choices = [&] (const char* id) { return dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (id))->choices; };
 
     EXPECT_EQ (choices ("scene_preset")[1], "Duzerarazi Zarav");
@@ -145,7 +145,7 @@ TEST (ParameterLayout, SceneTableNamesFortyOneParametersOfTheLayout)
     std::set<std::string> unique;
     for (const auto* id : rigforge::kSceneParameterIds)
     {
-        EXPECT_NE (processor.getParameters().getParameter (id), nullptr) << id;
+        EXPECT_NE (processor.getParameterTree().getParameter (id), nullptr) << id;
         unique.insert (id);
     }
     EXPECT_EQ (unique.size(), 41u);

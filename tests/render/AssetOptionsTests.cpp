@@ -5,8 +5,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "content/AssetTestSupport.h"
-#include "content/DefaultModel.h"
+#include "content/assets/AssetTestSupport.h"
+#include "content/assets/DefaultModel.h"
 #include "engine/ModelStageHarness.h"
 #include "support/RenderToolRun.h"
 

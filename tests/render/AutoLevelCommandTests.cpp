@@ -5,7 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "cabinet/WavFixture.h"
-#include "content/AutoLevelFixtures.h"
+#include "content/autolevel/AutoLevelFixtures.h"
 #include "support/Signals.h"
 #include "support/RenderToolRun.h"
 

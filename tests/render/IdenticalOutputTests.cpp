@@ -15,7 +15,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_cryptography/juce_cryptography.h>
 
-#include "content/StandaloneStateFiles.h"
+#include "content/state/StandaloneStateFiles.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/RenderToolRun.h"
 #include "support/Signals.h"

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "AutoLevelCommand.h"
-#include "content/DefaultModel.h"
+#include "content/assets/DefaultModel.h"
 
 namespace rigforge::render
 {

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "cabinet/IRProcessor.h"
-#include "content/ModelMaxBlock.h"
-#include "content/SyntheticCabLevelling.h"
+#include "content/assets/ModelMaxBlock.h"
+#include "content/autolevel/SyntheticCabLevelling.h"
 #include "nam/loader/ModelLoader.h"
 
 namespace rigforge::render

@@ -4,7 +4,7 @@
 // runs it, printed for the player.
 
 #include "RenderTool.h"
-#include "content/ModelAutoLevel.h"
+#include "content/autolevel/ModelAutoLevel.h"
 
 namespace rigforge::render
 {

@@ -97,7 +97,7 @@ void applySetting (RigforgeAudioProcessor& processor, const juce::String& assign
         return;
     }
 
-    auto* parameter = processor.getParameters().getParameter (id);
+    auto* parameter = processor.getParameterTree().getParameter (id);
     if (parameter == nullptr)
         throw ToolError ("--set: unknown parameter \"" + id.toStdString() + "\"");
 
@@ -114,7 +114,7 @@ void applySavedSettings (RigforgeAudioProcessor& processor, const juce::StringAr
 juce::String describeSettableIds (RigforgeAudioProcessor& processor)
 {
     juce::StringArray lines;
-    for (auto* parameter : processor.getParameters().processor.getParameters())
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr)

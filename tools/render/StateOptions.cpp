@@ -1,7 +1,7 @@
 #include "StateOptions.h"
 
-#include "content/AtomicFileWriter.h"
-#include "content/StateCodec.h"
+#include "content/state/AtomicFileWriter.h"
+#include "content/state/StateCodec.h"
 
 namespace rigforge::render
 {

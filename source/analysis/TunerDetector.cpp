@@ -1,0 +1,130 @@
+#include "analysis/TunerDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr int kRingWindow = 2 * TunerPitchAnalysis::kWindowLength; // newest samples analysed, before decimation
+
+// Quiet playing is raised by up to 16 dB so that a soft note still reaches the analysis.
+constexpr float kBoostUpperDb = -56.0f;
+constexpr float kBoostLowerDb = -78.0f;
+constexpr float kMaxBoostDb = 16.0f;
+constexpr float kGainRiseRate = 0.18f;
+constexpr float kGainFallRate = 0.08f;
+
+/** The analysed mono input; a non-finite sample counts as silence so it cannot spoil the ring. */
+inline float monoSample (const float* left, const float* right, int i) noexcept
+{
+    const float x = right != nullptr ? 0.5f * (left[i] + right[i]) : left[i];
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+float levelDbOfSquares (double sumSquares, int count) noexcept
+{
+    if (count <= 0 || ! (sumSquares > 0.0))
+        return TunerDetector::kLevelFloorDb;
+    return std::max (TunerDetector::kLevelFloorDb, (float) (10.0 * std::log10 (sumSquares / count)));
+}
+} // namespace
+
+void TunerDetector::prepare (double newSampleRate, int capacity)
+{
+    sampleRate = newSampleRate;
+    hop = std::max (kMinimumHopLength, (int) std::floor (sampleRate / kAnalysesPerSecond));
+    ring.assign ((size_t) std::max (kMinimumRingLength, 2 * capacity), 0.0f);
+    window.assign ((size_t) TunerPitchAnalysis::kWindowLength, 0.0);
+    reset();
+}
+
+void TunerDetector::reset() noexcept
+{
+    std::fill (ring.begin(), ring.end(), 0.0f);
+    writeIndex = filled = hopCounter = 0;
+    gain = 1.0f;
+    tracker.reset();
+    foundPitch = false;
+    current = {};
+}
+
+bool TunerDetector::process (const float* left, const float* right, int numSamples) noexcept
+{
+    const int ringLength = (int) ring.size();
+    if (numSamples <= 0 || left == nullptr || ringLength == 0 || numSamples > ringLength)
+        return false;
+
+    const float blockLevelDb = measureBlock (left, right, numSamples);
+    current.levelDb = blockLevelDb;
+    updateGain (blockLevelDb);
+    writeBlock (left, right, numSamples);
+
+    hopCounter += numSamples;
+    if (hopCounter < hop)
+        return false;
+    hopCounter %= hop;
+
+    if (! (sampleRate > 0.0) || filled < kRingWindow)
+        return false;
+
+    gatherWindow();
+    const auto pitch = analysis.analyse (window.data(), sampleRate / 2.0);
+    foundPitch = pitch.found;
+    if (pitch.found)
+        tracker.onDetection (pitch.frequency, pitch.correlation);
+    else
+        tracker.onNoDetection (blockLevelDb);
+
+    current = tracker.reading();
+    current.levelDb = blockLevelDb;
+    return true;
+}
+
+float TunerDetector::measureBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    double sumSquares = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = monoSample (left, right, i);
+        sumSquares += (double) x * x;
+    }
+    return levelDbOfSquares (sumSquares, numSamples);
+}
+
+void TunerDetector::writeBlock (const float* left, const float* right, int numSamples) noexcept
+{
+    const int ringLength = (int) ring.size();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ring[(size_t) writeIndex] = monoSample (left, right, i) * gain;
+        if (++writeIndex == ringLength)
+            writeIndex = 0;
+    }
+    filled = std::min (filled + numSamples, ringLength);
+}
+
+void TunerDetector::updateGain (float blockLevelDb) noexcept
+{
+    float target = 1.0f;
+    if (blockLevelDb > kBoostLowerDb && blockLevelDb < kBoostUpperDb)
+        target = std::pow (10.0f, std::min (kMaxBoostDb, kBoostUpperDb - blockLevelDb) / 20.0f);
+    gain += (target - gain) * (target > gain ? kGainRiseRate : kGainFallRate);
+}
+
+void TunerDetector::gatherWindow() noexcept
+{
+    const int ringLength = (int) ring.size();
+    int index = writeIndex - kRingWindow;
+    if (index < 0)
+        index += ringLength;
+    for (auto& sample : window)
+    {
+        sample = ring[(size_t) index];
+        index += 2;
+        if (index >= ringLength)
+            index -= ringLength;
+    }
+}
+} // namespace rigforge

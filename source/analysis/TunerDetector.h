@@ -1,0 +1,56 @@
+#pragma once
+
+// The tuner's pitch detector: it keeps a ring of the raw guitar input and, about 24 times per
+// second, finds the pitch of the newest 4096 samples by normalised autocorrelation.
+
+#include <vector>
+
+#include "analysis/TunerNoteTracker.h"
+#include "analysis/TunerPitchAnalysis.h"
+
+namespace rigforge
+{
+class TunerDetector
+{
+public:
+    static constexpr int kMinimumRingLength = 8192;
+    static constexpr double kAnalysesPerSecond = 24.0;
+    static constexpr int kMinimumHopLength = 256;
+    static constexpr float kLevelFloorDb = -120.0f;
+
+    /** Sizes the ring for blocks of up to `capacity` samples and clears everything. */
+    void prepare (double sampleRate, int capacity);
+    /** Clears the ring, the gain, the held note and the read-outs. */
+    void reset() noexcept;
+
+    /** Feeds one block of the raw input; `right` is null for a single input channel, else the
+        two channels are averaged. Returns true when the block ended with an analysis. */
+    bool process (const float* left, const float* right, int numSamples) noexcept;
+
+    const TunerReading& reading() const noexcept { return current; }
+    /** The latest analysis found a pitch. */
+    bool lastAnalysisFoundPitch() const noexcept { return foundPitch; }
+    /** The gain applied before the ring (1 unless the input is quiet). */
+    float inputGain() const noexcept { return gain; }
+    int hopLength() const noexcept { return hop; }
+
+private:
+    float measureBlock (const float* left, const float* right, int numSamples) noexcept;
+    void writeBlock (const float* left, const float* right, int numSamples) noexcept;
+    void updateGain (float blockLevelDb) noexcept;
+    void gatherWindow() noexcept;
+
+    double sampleRate = 0.0;
+    int hop = kMinimumHopLength;
+
+    std::vector<float> ring;
+    std::vector<double> window;
+    int writeIndex = 0, filled = 0, hopCounter = 0;
+    float gain = 1.0f;
+
+    TunerPitchAnalysis analysis;
+    TunerNoteTracker tracker;
+    bool foundPitch = false;
+    TunerReading current;
+};
+} // namespace rigforge

@@ -1,0 +1,139 @@
+#include "analysis/TunerPitchAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rigforge
+{
+namespace
+{
+constexpr int kN = TunerPitchAnalysis::kWindowLength;
+constexpr double kSmallestRoot = 1e-12;
+constexpr double kFlatCurvature = 1e-6;
+constexpr int kShortestLag = 2;
+
+/** Sum of a[i] * b[i] over `length` samples, with sixteen independent partial sums that the
+    compiler keeps in four vector registers. */
+double dotProduct (const double* a, const double* b, int length) noexcept
+{
+    constexpr int kLanes = 16;
+    double partial[kLanes] = {};
+    int i = 0;
+    for (; i + kLanes <= length; i += kLanes)
+        for (int lane = 0; lane < kLanes; ++lane)
+            partial[lane] += a[i + lane] * b[i + lane];
+
+    double sum = 0.0;
+    for (; i < length; ++i)
+        sum += a[i] * b[i];
+    for (double value : partial)
+        sum += value;
+    return sum;
+}
+} // namespace
+
+TunerPitchAnalysis::TunerPitchAnalysis()
+    : prefixEnergy ((size_t) kN + 1, 0.0), correlation ((size_t) kN, 0.0)
+{
+}
+
+double TunerPitchAnalysis::correlationAt (int lag) const noexcept
+{
+    return lag >= firstLag && lag <= lastLag ? correlation[(size_t) lag] : 0.0;
+}
+
+TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, double analysisRate) noexcept
+{
+    firstLag = 0;
+    lastLag = -1;
+    if (! (analysisRate > 0.0))
+        return {};
+
+    prefixEnergy[0] = 0.0;
+    for (int i = 0; i < kN; ++i)
+        prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + window[i] * window[i];
+
+    const double levelDb = 10.0 * std::log10 (prefixEnergy[kN] / kN);
+    if (! (levelDb > kSilenceLevelDb))
+        return {};
+
+    int minLag = (int) std::floor (analysisRate / kHighestFrequency);
+    if (minLag < 3)
+        minLag = kShortestLag;
+    const int maxLag = (int) std::min ((double) kN - 1, std::ceil (analysisRate / kLowestFrequency));
+    if (minLag + 2 >= maxLag)
+        return {};
+
+    // The lags below the range are measured too: a pitch above the range shows there, and its
+    // multiples inside the range must not be taken for a lower note.
+    computeCorrelations (window, kShortestLag, maxLag);
+
+    double best = -2.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        best = std::max (best, correlation[(size_t) lag]);
+    if (best < kMinimumCorrelation)
+        return {};
+
+    // A peak below the range is a pitch above it; one at the last lag may still be rising
+    // towards a period beyond the range.
+    const int lag = choosePeakLag (maxLag, best);
+    if (lag < minLag || lag >= maxLag)
+        return {};
+
+    const double frequency = analysisRate / refineLag (lag, minLag, maxLag);
+    if (! std::isfinite (frequency) || frequency > kHighestFrequency || frequency < kLowestFrequency)
+        return {};
+
+    return { true, frequency, correlation[(size_t) lag] };
+}
+
+void TunerPitchAnalysis::computeCorrelations (const double* window, int fromLag, int toLag) noexcept
+{
+    firstLag = fromLag;
+    lastLag = toLag;
+    for (int lag = fromLag; lag <= toLag; ++lag)
+    {
+        const int overlap = kN - lag;
+        const double cross = dotProduct (window, window + lag, overlap);
+        const double early = prefixEnergy[(size_t) overlap];
+        const double late = prefixEnergy[kN] - prefixEnergy[(size_t) lag];
+        const double root = std::sqrt (early * late);
+        correlation[(size_t) lag] = root > kSmallestRoot ? cross / root : 0.0;
+    }
+}
+
+int TunerPitchAnalysis::choosePeakLag (int maxLag, double best) const noexcept
+{
+    const double threshold = kPeakMargin * best;
+    int lag = firstLag;
+
+    // Past the lobe around lag 0, the first stretch of lags within the margin is the shortest
+    // period's peak; its highest lag is the peak itself (noise can ripple the flanks of a broad
+    // low-note peak).
+    while (lag < maxLag && correlation[(size_t) lag] >= threshold)
+        ++lag;
+    while (lag < maxLag && correlation[(size_t) lag] < threshold)
+        ++lag;
+
+    int peak = lag;
+    for (; lag <= maxLag && correlation[(size_t) lag] >= threshold; ++lag)
+        if (correlation[(size_t) lag] > correlation[(size_t) peak])
+            peak = lag;
+    return peak;
+}
+
+double TunerPitchAnalysis::refineLag (int lag, int minLag, int maxLag) const noexcept
+{
+    if (lag <= minLag || lag >= maxLag)
+        return lag;
+
+    const double before = correlation[(size_t) lag - 1];
+    const double at = correlation[(size_t) lag];
+    const double after = correlation[(size_t) lag + 1];
+    const double curvature = before - 2.0 * at + after;
+    if (std::abs (curvature) <= kFlatCurvature)
+        return lag;
+
+    return lag + std::clamp (0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+} // namespace rigforge

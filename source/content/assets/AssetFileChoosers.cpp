@@ -1,0 +1,140 @@
+#include "content/assets/AssetFileChoosers.h"
+
+#include "content/assets/DefaultModel.h"
+#include "content/assets/RequestFile.h"
+#include "platform/Bookmarks.h"
+
+namespace rigforge
+{
+namespace
+{
+juce::File musicFolder() { return juce::File::getSpecialLocation (juce::File::userMusicDirectory); }
+
+juce::File existingFolderOr (const juce::File& folder, const juce::File& fallback)
+{
+    return folder.isDirectory() ? folder : fallback;
+}
+} // namespace
+
+juce::File AssetFileChoosers::modelStartFolder (const juce::String& lastModelBrowseDir, const juce::File& defaultModel,
+                                                const juce::File& modelsFolder)
+{
+    const auto last = fileAtPath (lastModelBrowseDir);
+    if (last.isDirectory() && last != defaultModel.getParentDirectory())
+        return last;
+    return existingFolderOr (modelsFolder, musicFolder());
+}
+
+juce::File AssetFileChoosers::irStartFolder (const juce::String& irPath, const juce::File& irsFolder)
+{
+    const auto current = irPath == kSyntheticCabMarker ? juce::File() : fileAtPath (irPath);
+    return current.existsAsFile() ? current.getParentDirectory() : irsFolder;
+}
+
+juce::File AssetFileChoosers::cabNamStartFolder (const juce::String& cabNamPath, const juce::String& lastCabNamBrowseDir,
+                                                 const juce::File& cabsFolder)
+{
+    if (cabNamPath.isNotEmpty())
+        return fileAtPath (cabNamPath).getParentDirectory();
+    const auto last = fileAtPath (lastCabNamBrowseDir);
+    if (last.isDirectory())
+        return last;
+    return existingFolderOr (cabsFolder, musicFolder());
+}
+
+void AssetFileChoosers::launch (const juce::String& title, const juce::File& startFolder, const juce::String& patterns,
+                                ResultHandler onResult)
+{
+    // A new chooser replaces (and so closes) the one still open.
+    chooser = std::make_unique<juce::FileChooser> (title, startFolder, patterns, true);
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync (flags, [this, onResult = std::move (onResult)] (const juce::FileChooser& finished) {
+        const auto result = finished.getResult();
+        if (result == juce::File() || ! result.existsAsFile())
+        {
+            assets.runSceneWatchers();
+            return;
+        }
+        onResult (result);
+    });
+}
+
+void AssetFileChoosers::showModelFileChooser()
+{
+    auto& state = assets.rigState();
+    juce::String lastFolder;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        lastFolder = state.settings.lastModelBrowseDir;
+    }
+    const auto start = modelStartFolder (lastFolder, getDefaultModelFile(), assets.libraryFolders().folder (LibraryKind::models));
+    launch ("Select a NAM model", start, "*.nam;*.json", [this, &state] (const juce::File& result) {
+        auto bookmark = security::createBookmark (result.getFullPathName());
+        const auto folder = result.getParentDirectory().getFullPathName();
+        {
+            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            state.settings.lastModelBrowseDir = folder;
+        }
+        assets.loadModelAsync (result.getFullPathName(), std::move (bookmark), false);
+    });
+}
+
+void AssetFileChoosers::showIrFileChooser()
+{
+    auto& state = assets.rigState();
+    juce::String irPath;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        irPath = state.assets.irPath;
+    }
+    const auto start = irStartFolder (irPath, assets.libraryFolders().folder (LibraryKind::impulseResponses));
+    // AIFF files can be picked, but the reader takes RIFF WAVE only and says so.
+    launch ("Select a cabinet IR", start, "*.wav;*.aif;*.aiff", [this] (const juce::File& result) {
+        assets.loadIrAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
+    });
+}
+
+void AssetFileChoosers::showCabNamFileChooser()
+{
+    auto& state = assets.rigState();
+    juce::String cabNamPath, lastFolder;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        cabNamPath = state.assets.cabNamPath;
+        lastFolder = state.settings.lastCabNamBrowseDir;
+    }
+    const auto start = cabNamStartFolder (cabNamPath, lastFolder, assets.libraryFolders().folder (LibraryKind::cabinetModels));
+    launch ("Select a cabinet NAM", start, "*.nam;*.json", [this, &state] (const juce::File& result) {
+        const auto folder = result.getParentDirectory().getFullPathName();
+        {
+            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            state.settings.lastCabNamBrowseDir = folder;
+        }
+        assets.loadCabNamAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
+    });
+}
+
+void AssetFileChoosers::showCabFileChooserForMode()
+{
+    auto& state = assets.rigState();
+    int mode = cabModeNone;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        mode = state.assets.cabMode;
+    }
+    if (mode == cabModeIr)
+    {
+        assets.setCabMode (cabModeIr);
+        showIrFileChooser();
+    }
+    else if (mode == cabModeNam)
+    {
+        showCabNamFileChooser();
+    }
+    else
+    {
+        state.setStatusMessage ("Choose Cab Type IR or NAM before loading a cab.");
+        assets.runSceneWatchers();
+    }
+}
+} // namespace rigforge

@@ -1,0 +1,44 @@
+#pragma once
+
+// The three file choosers of the header bar (amplifier model, impulse response, cabinet model):
+// where each opens, and what a chosen file sets off.
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "content/assets/AssetLoader.h"
+
+namespace rigforge
+{
+class AssetFileChoosers
+{
+public:
+    explicit AssetFileChoosers (AssetLoader& loader) : assets (loader) {}
+
+    void showModelFileChooser();
+    void showIrFileChooser();
+    void showCabNamFileChooser();
+
+    /** The header bar's cabinet-load action: the chooser of the current cabinet type. */
+    void showCabFileChooserForMode();
+
+    /** The last model folder unless it is gone or holds the default model, else the models
+        folder, else the Music folder. */
+    static juce::File modelStartFolder (const juce::String& lastModelBrowseDir, const juce::File& defaultModel,
+                                        const juce::File& modelsFolder);
+    /** The current response's folder when it is a real file, else the IRs folder. */
+    static juce::File irStartFolder (const juce::String& irPath, const juce::File& irsFolder);
+    /** The current cabinet model's folder, else the last cabinet-model folder, else the cabinet
+        models folder, else the Music folder. */
+    static juce::File cabNamStartFolder (const juce::String& cabNamPath, const juce::String& lastCabNamBrowseDir,
+                                         const juce::File& cabsFolder);
+
+private:
+    using ResultHandler = std::function<void (const juce::File&)>;
+    void launch (const juce::String& title, const juce::File& startFolder, const juce::String& patterns, ResultHandler onResult);
+
+    AssetLoader& assets;
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+} // namespace rigforge

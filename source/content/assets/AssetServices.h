@@ -1,0 +1,92 @@
+#pragma once
+
+// What the asset load threads and the cabinet actions share: the rig state they publish into, the
+// library folders, the three load slots, the retired list, and the processor's operations they
+// call (auto-level, scene watchers, saving). Each hook may be left empty.
+
+#include <functional>
+
+#include "content/assets/AssetKind.h"
+#include "content/assets/LibraryFolders.h"
+#include "content/assets/LoadSlot.h"
+#include "content/assets/RetiredObjects.h"
+#include "content/RigState.h"
+
+namespace rigforge
+{
+struct AssetHooks
+{
+    /** Recomputes the auto-level gain for the current model and cabinet. */
+    std::function<void()> rerunAutoLevel;
+    /** The scene watcher and the EQ-preset watcher. */
+    std::function<void()> runSceneWatchers;
+    /** Selects and applies the first factory scene (the clear-all action). */
+    std::function<void()> selectFirstScene;
+    /** Forgets the last saved state and saves the standalone state at once. */
+    std::function<void()> saveStateNow;
+    /** The current `cab_trim`, clamped to its range. */
+    std::function<float()> cabTrimDb;
+};
+
+/** The host rate and block size stored by prepareToPlay, as the loaders build for them. */
+struct HostFormat
+{
+    int sampleRate = 48000;
+    int blockSize = 512;
+};
+
+struct AssetServices
+{
+    AssetServices (RigState& rigState, LibraryFolders folders, AssetHooks assetHooks)
+        : state (rigState), library (std::move (folders)), hooks (std::move (assetHooks))
+    {
+    }
+
+    RigState& state;
+    const LibraryFolders library;
+    const AssetHooks hooks;
+    RetiredObjects retired;
+    LoadSlot modelSlot, impulseResponseSlot, cabinetModelSlot;
+
+    LoadSlot& slotFor (AssetKind kind) noexcept
+    {
+        switch (kind)
+        {
+            case AssetKind::impulseResponse: return impulseResponseSlot;
+            case AssetKind::cabinetModel: return cabinetModelSlot;
+            case AssetKind::model: break;
+        }
+        return modelSlot;
+    }
+
+    HostFormat hostFormat() const
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        return { state.assets.hostSampleRate, state.assets.hostBlockSize };
+    }
+
+    bool autoLevelEnabled() const noexcept { return state.settings.modelAutoLevelEnabled.load() != 0; }
+
+    bool debugLogging() const
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        return state.settings.debugLoggingEnabled;
+    }
+
+    float cabTrimDb() const { return hooks.cabTrimDb ? hooks.cabTrimDb() : 0.0f; }
+
+    void rerunAutoLevelIfEnabled() const
+    {
+        if (autoLevelEnabled() && hooks.rerunAutoLevel)
+            hooks.rerunAutoLevel();
+    }
+
+    void runSceneWatchers() const
+    {
+        if (hooks.runSceneWatchers)
+            hooks.runSceneWatchers();
+    }
+
+    void requestSave() noexcept { state.saveRequested.store (true); }
+};
+} // namespace rigforge

@@ -1,0 +1,97 @@
+#include "content/assets/CabinetLoadJobs.h"
+
+#include "cabinet/IRProcessor.h"
+#include "content/assets/HostModelBuilder.h"
+#include "content/assets/LoadCompletion.h"
+#include "content/assets/ReplacedObjects.h"
+#include "content/assets/RequestFile.h"
+#include "platform/Bookmarks.h"
+
+namespace rigforge
+{
+void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
+{
+    const LoadCompletion completion (services, AssetKind::impulseResponse, request.restoring);
+    const auto& words = wordsFor (AssetKind::impulseResponse);
+
+    const auto file = resolveRequestFile (request, words, true, services.library.allFolders());
+    if (file.failed())
+        return services.state.setStatusMessage (file.failure);
+
+    const auto finalPath = services.library.import (LibraryKind::impulseResponses, fileAtPath (request.path));
+    auto response = std::make_shared<IRProcessor>();
+    if (! response->loadWav (finalPath))
+        return services.state.setStatusMessage (juce::String (words.failurePrefix) + "unreadable or unsupported file");
+
+    const auto host = services.hostFormat();
+    response->prepare (host.blockSize, (double) host.sampleRate);
+    if (! services.impulseResponseSlot.isCurrent (request.number))
+        return;
+
+    auto bookmark = security::createBookmark (finalPath);
+    const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
+    ReplacedObjects replaced;
+    {
+        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        if (! services.impulseResponseSlot.isCurrent (request.number))
+            return;
+        auto& assets = services.state.assets;
+        replaced.replaceImpulseResponse (assets, std::move (response));
+        assets.irPath = finalPath;
+        if (request.activate)
+            assets.cabMode = cabModeIr;
+        if (! request.restoring)
+            assets.cabChoiceExplicit = true;
+        assets.irBookmark.swapWith (bookmark);
+        assets.statusMessage = status;
+    }
+    replaced.retireInto (services.retired);
+    services.rerunAutoLevelIfEnabled();
+    services.requestSave();
+}
+
+void runCabinetModelLoad (AssetServices& services, LoadRequest request)
+{
+    const LoadCompletion completion (services, AssetKind::cabinetModel, request.restoring);
+    const auto& words = wordsFor (AssetKind::cabinetModel);
+
+    // No file check here: the engine refuses a missing file with its own message.
+    const auto file = resolveRequestFile (request, words, false, services.library.allFolders());
+    if (file.failed())
+        return services.state.setStatusMessage (file.failure);
+
+    auto built = buildModelForHost (request.path, words, services.hostFormat());
+    if (built.model == nullptr)
+        return services.state.setStatusMessage (built.failure);
+    if (! services.cabinetModelSlot.isCurrent (request.number))
+        return;
+
+    const auto finalPath = services.library.import (LibraryKind::cabinetModels, fileAtPath (request.path));
+    auto bookmark = security::createBookmark (finalPath);
+    const auto browseFolder = fileAtPath (finalPath).getParentDirectory().getFullPathName();
+    const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
+    std::shared_ptr<nam::DSP> model (std::move (built.model));
+    ReplacedObjects replaced;
+    {
+        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        if (! services.cabinetModelSlot.isCurrent (request.number))
+            return;
+        auto& assets = services.state.assets;
+        replaced.replaceCabModel (assets, std::move (model));
+        assets.cabNamInputTrimDb.store (0.0f);
+        assets.cabNamPath = finalPath;
+        assets.cabNamPresent = true;
+        assets.cabNamBookmark.swapWith (bookmark);
+        services.state.settings.lastCabNamBrowseDir = browseFolder;
+        if (request.activate)
+            assets.cabMode = cabModeNam;
+        if (! request.restoring)
+            assets.cabChoiceExplicit = true;
+        assets.statusMessage = status;
+    }
+    replaced.retireInto (services.retired);
+    services.state.assets.cabNamInputTrimDb.store (0.0f);
+    services.rerunAutoLevelIfEnabled();
+    services.requestSave();
+}
+} // namespace rigforge

@@ -1,0 +1,41 @@
+#include "content/assets/DefaultModel.h"
+
+namespace rigforge
+{
+namespace
+{
+juce::File inDefaultModels (const juce::File& resources)
+{
+    return resources.getChildFile ("default-models").getChildFile (kDefaultModelFileName);
+}
+} // namespace
+
+juce::Array<juce::File> defaultModelCandidates()
+{
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto application = juce::File::getSpecialLocation (juce::File::currentApplicationFile);
+    juce::Array<juce::File> candidates {
+        // Bundled layout: the executable's folder's parent holds "Resources" (the build tree's
+        // artefacts folder is laid out the same way).
+        inDefaultModels (executable.getParentDirectory().getParentDirectory().getChildFile ("Resources")),
+        inDefaultModels (application.getChildFile ("Contents").getChildFile ("Resources")),
+        inDefaultModels (juce::File::getCurrentWorkingDirectory().getChildFile ("resources")),
+        // Installed layout on Linux: <prefix>/bin/Rigforge with <prefix>/share/rigforge.
+        inDefaultModels (executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge")),
+    };
+#ifdef RIGFORGE_SOURCE_DIR
+    // Tools and tests run from the build tree find the model in the source tree.
+    candidates.add (inDefaultModels (juce::File (RIGFORGE_SOURCE_DIR).getChildFile ("resources")));
+#endif
+    return candidates;
+}
+
+juce::File getDefaultModelFile()
+{
+    const auto candidates = defaultModelCandidates();
+    for (const auto& candidate : candidates)
+        if (candidate.existsAsFile())
+            return candidate;
+    return candidates.getFirst();
+}
+} // namespace rigforge

@@ -1,0 +1,54 @@
+#pragma once
+
+// The eight user scene slots: a name, whether the player has saved into the slot, and the 41
+// scene parameter values it holds.
+
+#include <array>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "content/scenes/SceneParameters.h"
+
+namespace rigforge
+{
+struct UserSceneSlot
+{
+    juce::String name;
+    bool hasData = false;
+    std::vector<float> values;
+};
+
+class UserSceneSlots
+{
+public:
+    static constexpr int kNumSlots = 8;
+
+    /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"). */
+    static juce::String defaultName (int slot);
+    static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
+
+    /** Every slot back to its default name, no data, and the given values. */
+    void resetAll (const std::vector<float>& values);
+    void reset (int slot, const std::vector<float>& values);
+
+    /** Stores the values and marks the slot as saved; an empty name becomes the default one. */
+    void store (int slot, const std::vector<float>& values);
+
+    /** The trimmed text, or the default name when that is empty. */
+    void rename (int slot, const juce::String& text);
+
+    /** Writes the slot into the parameters; a slot without data or without exactly 41 values
+        changes nothing. Returns whether it wrote. */
+    bool applyTo (SceneParameters& parameters, int slot) const;
+
+    /** The slot's name as the scene selector shows it: wrapped as "- name -" while it holds no data. */
+    juce::String displayName (int slot) const;
+
+    const UserSceneSlot& operator[] (int slot) const { return slots[(size_t) slot]; }
+    UserSceneSlot& operator[] (int slot) { return slots[(size_t) slot]; }
+
+private:
+    std::array<UserSceneSlot, kNumSlots> slots;
+};
+} // namespace rigforge

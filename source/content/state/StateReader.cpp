@@ -1,0 +1,182 @@
+#include "content/state/StateReader.h"
+
+#include "content/state/Base64Block.h"
+#include "content/scenes/SceneTrims.h"
+#include "content/state/StateKeys.h"
+#include "content/scenes/UserSceneSlots.h"
+#include "content/ParameterIds.h"
+
+namespace rigforge
+{
+namespace
+{
+constexpr const char* kRootAttributes[] = {
+    StateKeys::modelPath,           StateKeys::irPath,                  StateKeys::modelBookmarkData,
+    StateKeys::irBookmarkData,      StateKeys::cabMode,                 StateKeys::cabChoiceExplicit,
+    StateKeys::cabNamPath,          StateKeys::cabNamBookmarkData,      StateKeys::showQuickStartOnLaunch,
+    StateKeys::debugLoggingEnabled, StateKeys::modelAutoLevelEnabled,   StateKeys::postNamExpanderEnabled,
+    StateKeys::loadDefaultModelOnLaunch, StateKeys::realIrTrimDb,       StateKeys::lastModelBrowseDir,
+    StateKeys::lastCabNamBrowseDir, StateKeys::tone3000ApiToken,        StateKeys::noiseGateThresholdDb,
+    StateKeys::scenePresetsVersion,
+};
+
+juce::String existingFolderOrEmpty (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory() ? path : juce::String();
+}
+
+/** A PARAM child with its value made safe: JUCE reads "nan" or "1e999" as non-finite numbers,
+    which would reach the audio thread as gains; such a value falls back to the default. */
+juce::ValueTree safeParameter (const juce::XmlElement& element)
+{
+    auto parameter = juce::ValueTree::fromXml (element);
+    const auto value = parameter.getProperty ("value");
+    if (! value.isVoid() && ! std::isfinite (value.toString().getDoubleValue()))
+        parameter.removeProperty ("value", nullptr);
+    return parameter;
+}
+} // namespace
+
+StateReader::StateReader (const juce::XmlElement& document, const std::vector<float>& valuesBeforeRestore)
+    : root (document), valuesBefore (valuesBeforeRestore)
+{
+}
+
+bool StateReader::looksLikeState (const juce::XmlElement& root)
+{
+    if (root.hasTagName (StateKeys::parametersTag) || root.getChildByName (StateKeys::parameterTag) != nullptr
+        || root.getChildByName (StateKeys::userScenes) != nullptr || root.getChildByName (StateKeys::sceneTrims) != nullptr)
+        return true;
+    for (const auto* name : kRootAttributes)
+        if (root.hasAttribute (name))
+            return true;
+    return false;
+}
+
+StateCodec::Restored StateReader::read() const
+{
+    StateCodec::Restored restored;
+    restored.parameters = readParameters();
+    readAssets (restored);
+    readSettings (restored.settings);
+    restored.scenes = readScenes();
+    return restored;
+}
+
+juce::ValueTree StateReader::readParameters() const
+{
+    juce::ValueTree tree (StateKeys::parametersTag);
+    for (const auto* child : root.getChildWithTagNameIterator (StateKeys::parameterTag))
+        tree.appendChild (safeParameter (*child), nullptr);
+    return tree;
+}
+
+void StateReader::readAssets (StateCodec::Restored& restored) const
+{
+    using namespace StateKeys;
+    auto& assets = restored.assets;
+    assets.modelPath = root.getStringAttribute (modelPath);
+    assets.irPath = root.getStringAttribute (irPath);
+    assets.cabNamPath = trimmedText (cabNamPath);
+    assets.modelBookmark = bookmark (modelBookmarkData);
+    assets.irBookmark = bookmark (irBookmarkData);
+    assets.cabNamBookmark = bookmark (cabNamBookmarkData);
+
+    restored.unclampedCabMode = root.getIntAttribute (cabMode, 0);
+    assets.cabMode = std::clamp (restored.unclampedCabMode, 0, 2);
+    const bool cabinetFileNamed = assets.irPath.isNotEmpty() || assets.cabNamPath.isNotEmpty();
+    assets.cabChoiceExplicit = root.getBoolAttribute (cabChoiceExplicit, cabinetFileNamed);
+}
+
+void StateReader::readSettings (SavedSettings& settings) const
+{
+    using namespace StateKeys;
+    settings.showQuickStartOnLaunch = root.getBoolAttribute (showQuickStartOnLaunch, true);
+    settings.debugLoggingEnabled = root.getBoolAttribute (debugLoggingEnabled, false);
+    settings.modelAutoLevelEnabled = root.getBoolAttribute (modelAutoLevelEnabled, true);
+    settings.postNamExpanderEnabled = root.getBoolAttribute (postNamExpanderEnabled, true);
+    settings.loadDefaultModelOnLaunch = root.getBoolAttribute (loadDefaultModelOnLaunch, false);
+    settings.realIrTrimDb = StateCodec::snapLegacyIrTrim (number (root, realIrTrimDb, 0.0f));
+    settings.noiseGateThresholdDb = number (root, noiseGateThresholdDb, -50.0f);
+    settings.lastModelBrowseDir = existingFolderOrEmpty (trimmedText (lastModelBrowseDir));
+    settings.lastCabNamBrowseDir = existingFolderOrEmpty (trimmedText (lastCabNamBrowseDir));
+    settings.tone3000ApiToken = trimmedText (tone3000ApiToken);
+}
+
+SavedScenes StateReader::readScenes() const
+{
+    using namespace StateKeys;
+    SavedScenes scenes;
+    for (int slot = 0; slot < UserSceneSlots::kNumSlots; ++slot)
+        scenes.slots[(size_t) slot] = { UserSceneSlots::defaultName (slot), false, 0.0f, valuesBefore };
+    std::copy (SceneTrims::kDefaultFactoryTrimsDb.begin(), SceneTrims::kDefaultFactoryTrimsDb.end(),
+               scenes.factoryTrimsDb.begin());
+
+    if (const auto* slots = lastChildNamed (root, userScenes))
+    {
+        for (const auto* element : slots->getChildWithTagNameIterator (slot))
+        {
+            const int index = element->getIntAttribute (slotIndex, 0);
+            if (UserSceneSlots::isValidSlot (index))
+                scenes.slots[(size_t) index] = readSlot (*element, index);
+        }
+    }
+
+    const auto* trims = lastChildNamed (root, sceneTrims);
+    if (trims != nullptr && root.getDoubleAttribute (scenePresetsVersion, 0.0) > kLastVersionWithoutFactoryTrims)
+    {
+        for (size_t k = 0; k < scenes.factoryTrimsDb.size(); ++k)
+        {
+            const float trim = number (*trims, (factoryTrimPrefix + juce::String (k + 1)).toRawUTF8(), 0.0f);
+            scenes.factoryTrimsDb[k] = std::clamp (trim, -SceneTrims::kTrimLimitDb, SceneTrims::kTrimLimitDb);
+        }
+    }
+    return scenes;
+}
+
+SavedSceneSlot StateReader::readSlot (const juce::XmlElement& element, int slot) const
+{
+    SavedSceneSlot result;
+    const auto name = element.getStringAttribute (StateKeys::slotName).trim();
+    result.name = name.isNotEmpty() ? name : UserSceneSlots::defaultName (slot);
+    result.hasData = element.getBoolAttribute (StateKeys::slotHasData, false);
+    result.trimDb = number (element, StateKeys::slotTrimDb, 0.0f);
+    result.values = valuesBefore;
+    if (! result.hasData)
+        return result;
+
+    for (size_t i = 0; i < std::min (result.values.size(), kSceneParameterIds.size()); ++i)
+        result.values[i] = number (element, kSceneParameterIds[i], result.values[i]);
+    return result;
+}
+
+float StateReader::number (const juce::XmlElement& element, const char* name, float fallback) const
+{
+    // Malformed text reads as 0, as JUCE converts it; values that are not finite keep the fallback.
+    if (! element.hasAttribute (name))
+        return fallback;
+    const auto value = (float) element.getDoubleAttribute (name);
+    return std::isfinite (value) ? value : fallback;
+}
+
+juce::String StateReader::trimmedText (const char* name) const
+{
+    return root.getStringAttribute (name).trim();
+}
+
+juce::MemoryBlock StateReader::bookmark (const char* name) const
+{
+    juce::MemoryBlock block;
+    if (root.hasAttribute (name))
+        decodeBase64Block (root.getStringAttribute (name), block);
+    return block;
+}
+
+const juce::XmlElement* StateReader::lastChildNamed (const juce::XmlElement& parent, const char* tag)
+{
+    const juce::XmlElement* last = nullptr;
+    for (const auto* child : parent.getChildWithTagNameIterator (tag))
+        last = child;
+    return last;
+}
+} // namespace rigforge
