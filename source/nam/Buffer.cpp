@@ -62,10 +62,10 @@ void Buffer::rewindBuffers()
     inputBufferOffset = receptiveField;
 }
 
-void Buffer::reserveForBlocks (int maxFrames)
+void Buffer::reserveForBlocks (int frames)
 {
-    growHistories (maxFrames);
+    growHistories (frames);
     for (auto& output : outputBuffers)
-        output.reserve ((size_t) maxFrames);
+        output.reserve ((size_t) frames);
 }
 } // namespace nam

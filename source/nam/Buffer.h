@@ -23,7 +23,7 @@ protected:
     void advanceInputBuffer (int numFrames) noexcept { inputBufferOffset += numFrames; }
 
     /** Grows the histories and output vectors for blocks of up to maxFrames, so process never allocates. */
-    void reserveForBlocks (int maxFrames);
+    void reserveForBlocks (int frames);
 
     int receptiveField;
     int64_t inputBufferOffset;

@@ -1,6 +1,7 @@
 #include "nam/layers/Conv1D.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "nam/layers/Conv1x1.h"
 
@@ -101,6 +102,8 @@ void Conv1D::accumulateTap (const Eigen::MatrixXf& tapWeight, int64_t start, int
 
 void Conv1D::writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
 {
+    // Prepared (setMaxBufferSize) for blocks of at least n frames, fed with this layer's channels.
+    assert (n >= 0 && n <= maxBufferSize && input.rows() == inputs && input.cols() >= n);
     if (history.cols() < writePosition + n)
         rewindHistory();
     float* destination = history.data() + writePosition * history.rows();
@@ -112,6 +115,9 @@ void Conv1D::writeInput (const Eigen::Ref<const Eigen::MatrixXf>& input, int n)
 
 void Conv1D::processFused (const Eigen::Ref<const Eigen::MatrixXf>& input, const ProductTerm& extra, int n)
 {
+    // The caller fuses only when this convolution runs on the vector kernel and the extra term
+    // yields rows of the same count; otherwise the extra product would be dropped.
+    assert (canFuse() && extra.weights != nullptr && extra.weights->rows() == outputs);
     writeInput (input, n);
     processWithVectorKernel (n, &extra);
     writePosition += n;

@@ -1,5 +1,7 @@
 #include "nam/layers/SmallProduct.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #if defined(__AVX2__)
@@ -168,6 +170,12 @@ std::vector<float, Eigen::aligned_allocator<float>> packBias (const Eigen::Vecto
 
 void multiplyAdd (const ProductTarget& target, const ProductTerm* terms, int termCount, int n)
 {
+    // Only weights the vector kernels serve reach here; anything else would leave the output unwritten.
+    assert (termCount >= 1 && terms[0].weights != nullptr && terms[0].weights->supported());
+    assert (std::all_of (terms, terms + termCount, [&] (const ProductTerm& term) {
+        return term.weights != nullptr && term.weights->rows() == terms[0].weights->rows() && term.input != nullptr;
+    }));
+    assert (target.output != nullptr && n >= 0);
     const int rows = terms[0].weights->rows();
     // Column blocks sized so that accumulators, one weight column and a broadcast fit in 16 registers.
     switch (terms[0].weights->paddedRows() / kLanes)
