@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 void LevelMatchCapture::prepare (int integerSampleRate) noexcept
@@ -52,7 +54,7 @@ LevelMatchCapture::Step LevelMatchCapture::add (const float* left, const float* 
 LevelMatchCapture::Event LevelMatchCapture::closeWindow() noexcept
 {
     const double meanSquare = windowSquares / windowCount;
-    const float level = meanSquare > 0.0 ? std::max (kLevelFloorDb, (float) (10.0 * std::log10 (meanSquare))) : kLevelFloorDb;
+    const float level = meanSquare > 0.0 ? std::max (kLevelFloorDb, (float) meanSquareToDecibels (meanSquare)) : kLevelFloorDb;
     auto event = Event::none;
 
     if (level > kPlayingLevelDb && ! playing)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -27,7 +29,7 @@ float levelDbOfSquares (double sumSquares, int count) noexcept
 {
     if (count <= 0 || ! (sumSquares > 0.0))
         return TunerDetector::kLevelFloorDb;
-    return std::max (TunerDetector::kLevelFloorDb, (float) (10.0 * std::log10 (sumSquares / count)));
+    return std::max (TunerDetector::kLevelFloorDb, (float) meanSquareToDecibels (sumSquares / count));
 }
 } // namespace
 
@@ -109,7 +111,7 @@ void TunerDetector::updateGain (float blockLevelDb) noexcept
 {
     float target = 1.0f;
     if (blockLevelDb > kBoostLowerDb && blockLevelDb < kBoostUpperDb)
-        target = std::pow (10.0f, std::min (kMaxBoostDb, kBoostUpperDb - blockLevelDb) / 20.0f);
+        target = decibelsToLinear (std::min (kMaxBoostDb, kBoostUpperDb - blockLevelDb));
     gain += (target - gain) * (target > gain ? kGainRiseRate : kGainFallRate);
 }
 

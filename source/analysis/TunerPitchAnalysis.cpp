@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -53,7 +55,7 @@ TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, dou
     for (int i = 0; i < kN; ++i)
         prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + window[i] * window[i];
 
-    const double levelDb = 10.0 * std::log10 (prefixEnergy[kN] / kN);
+    const double levelDb = meanSquareToDecibels (prefixEnergy[kN] / kN);
     if (! (levelDb > kSilenceLevelDb))
         return {};
 

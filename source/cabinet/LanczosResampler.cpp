@@ -6,6 +6,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 namespace
@@ -15,13 +17,12 @@ constexpr int kTaps = 2 * kHalfWidth;
 constexpr int kTableResolution = 8192; // table rows per input sample
 /** An output sample is made only while more input than this lies ahead of it. */
 constexpr int kLookAhead = 13;
-constexpr double kPi = 3.14159265358979323846;
 
 double lanczosKernel (double u)
 {
     if (std::abs (u) < 1e-7)
         return 1.0;
-    const double pu = kPi * u;
+    const double pu = juce::MathConstants<double>::pi * u;
     return std::sin (pu) * std::sin (pu / kHalfWidth) * kHalfWidth / (pu * pu);
 }
 

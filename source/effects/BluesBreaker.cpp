@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHighPassHz = 20.0;
 constexpr double kToneLowestHz = 700.0;
 constexpr float kMaximumExtraGain = 49.0f; // gain 1 to 50
@@ -15,8 +16,6 @@ constexpr float kNegativeClipDrive = 1.5f;
 constexpr float kKnobTolerance = 1.0e-6f;
 
 float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
-
-float onePolePole (double hz, double sampleRate) { return (float) std::exp (-kTwoPi * hz / sampleRate); }
 } // namespace
 
 float BluesBreaker::clip (float z) noexcept
@@ -32,8 +31,8 @@ double BluesBreaker::toneCornerHz (float tone) noexcept
 void BluesBreaker::prepare (double hostSampleRate, int capacity)
 {
     rate = DriveOversampler::kFactor * hostSampleRate;
-    highPassPole = onePolePole (kHighPassHz, rate);
-    toneLowPassPole = onePolePole (toneCornerHz (poleTone), rate);
+    highPassPole = (float) cutoffPole (kHighPassHz, rate);
+    toneLowPassPole = (float) cutoffPole (toneCornerHz (poleTone), rate);
     oversampler.prepare (capacity);
     reset();
 }
@@ -49,7 +48,7 @@ void BluesBreaker::followTone (float tone) noexcept
     if (std::abs (tone - poleTone) > kKnobTolerance)
     {
         poleTone = tone;
-        toneLowPassPole = onePolePole (toneCornerHz (tone), rate);
+        toneLowPassPole = (float) cutoffPole (toneCornerHz (tone), rate);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -53,7 +55,7 @@ void FourBandEq::updateMaster (float masterDb) noexcept
     if (std::abs (masterDb - masterComputedDb) <= kGainChangeThresholdDb)
         return;
     masterComputedDb = masterDb;
-    masterGain = (float) std::pow (10.0, masterDb / 20.0);
+    masterGain = (float) decibelsToLinear ((double) masterDb);
 }
 
 void FourBandEq::updateBand (Band& band, float gainDb) noexcept
@@ -70,7 +72,7 @@ CookbookBiquad::Coefficients FourBandEq::design (const BandSetting& setting, dou
     if (gainDb == 0.0)
         return {};
 
-    const double A = CookbookBiquad::amplitudeForDecibels (gainDb);
+    const double A = decibelsToShelfAmplitude (gainDb);
     const double w = CookbookBiquad::omega (setting.frequency, sampleRate);
     if (setting.type == BandType::peaking)
         return CookbookBiquad::peaking (w, A, std::sin (w) / (2.0 * setting.q));

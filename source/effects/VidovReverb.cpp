@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/EqualPowerMix.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kHalfPi = 1.5707963267948966192313216916398;
 /** Below this fade the reverb is silent and its networks stand still. */
 constexpr double kSilentFade = 1.0e-5;
 } // namespace
@@ -15,7 +17,7 @@ constexpr double kSilentFade = 1.0e-5;
 void VidovReverb::prepare (double sampleRate, int capacity)
 {
     rate = std::max (1, (int) sampleRate);
-    fadeCoefficient = 1.0 - std::exp (-1.0 / (kFadeSeconds * rate));
+    fadeCoefficient = timeConstantCoefficient (kFadeSeconds, rate);
     fade = 0.0;
     wetLeft.assign ((size_t) std::max (1, capacity), 0.0f);
     wetRight.assign ((size_t) std::max (1, capacity), 0.0f);
@@ -33,9 +35,7 @@ void VidovReverb::process (float* left, float* right, int numSamples, const Sett
         return;
 
     const auto mode = (Mode) std::clamp ((int) settings.mode, 0, 2);
-    const double theta = mix * fade * kHalfPi;
-    const auto dryShare = (float) std::cos (theta);
-    const auto wetShare = (float) std::sin (theta);
+    const auto shares = sineLawShares (mix * fade);
 
     // The wet buffers hold `capacity` samples; a longer block runs in pieces.
     const int chunk = (int) wetLeft.size();
@@ -47,8 +47,8 @@ void VidovReverb::process (float* left, float* right, int numSamples, const Sett
         runNetwork (mode, l, r, n, settings);
         for (int i = 0; i < n; ++i)
         {
-            l[i] = l[i] * dryShare + wetLeft[(size_t) i] * wetShare;
-            r[i] = r[i] * dryShare + wetRight[(size_t) i] * wetShare;
+            l[i] = shares.mix (l[i], wetLeft[(size_t) i]);
+            r[i] = shares.mix (r[i], wetRight[(size_t) i]);
         }
     }
 }
