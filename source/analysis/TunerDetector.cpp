@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 #include "dsp/Decibels.h"
 
 namespace rigforge
@@ -55,6 +57,8 @@ void TunerDetector::reset() noexcept
 bool TunerDetector::process (const float* left, const float* right, int numSamples) noexcept
 {
     const int ringLength = (int) ring.size();
+    jassert (ringLength > 0 && numSamples <= ringLength); // prepared, for blocks of up to the capacity
+    jassert (left != nullptr || numSamples <= 0);
     if (numSamples <= 0 || left == nullptr || ringLength == 0 || numSamples > ringLength)
         return false;
 

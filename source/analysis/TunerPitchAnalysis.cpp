@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 #include "dsp/Decibels.h"
 
 namespace rigforge
@@ -46,6 +48,7 @@ double TunerPitchAnalysis::correlationAt (int lag) const noexcept
 
 TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, double analysisRate) noexcept
 {
+    jassert (window != nullptr);
     firstLag = 0;
     lastLag = -1;
     if (! (analysisRate > 0.0))

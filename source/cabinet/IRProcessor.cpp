@@ -197,6 +197,7 @@ void IRProcessor::setUpConvolution()
 
 void IRProcessor::process (const float* input, float* output, int numSamples) noexcept
 {
+    jassert ((input != nullptr && output != nullptr) || numSamples <= 0);
     if (numSamples <= 0)
         return;
     if (! ready || samples.empty() || ! convolver.isPrepared())

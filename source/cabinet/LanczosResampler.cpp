@@ -89,6 +89,7 @@ void LanczosResampler::buildTables()
 
 void LanczosResampler::push (const double* samples, int count) noexcept
 {
+    jassert (samples != nullptr || count <= 0);
     for (int i = 0; i < count; ++i)
     {
         ring[(size_t) writeIndex] = samples[i];
@@ -96,6 +97,8 @@ void LanczosResampler::push (const double* samples, int count) noexcept
         writeIndex = (writeIndex + 1) & (kRingSize - 1);
     }
     inputCounter += (std::int64_t) count * upFactor;
+    // Input not yet converted must stay in the ring, with the kernel's reach behind it.
+    jassert (inputCounter - position <= (std::int64_t) (kRingSize - kTaps) * upFactor);
 }
 
 bool LanczosResampler::canPull() const noexcept
@@ -105,6 +108,7 @@ bool LanczosResampler::canPull() const noexcept
 
 double LanczosResampler::pullOne() noexcept
 {
+    jassert (canPull());
     const auto& tables = kernelTables();
     const double ahead = (double) (inputCounter - position) / (double) upFactor; // in input samples
     const double t = writeIndex - ahead;
@@ -137,6 +141,7 @@ double LanczosResampler::pullOne() noexcept
 
 int LanczosResampler::pull (double* destination, int maximum) noexcept
 {
+    jassert (destination != nullptr || maximum <= 0);
     int produced = 0;
     while (produced < maximum && canPull())
         destination[produced++] = pullOne();

@@ -19,6 +19,7 @@ constexpr int kGuardSamples = 2;
 
 void AquaPussDelay::prepare (double sampleRate)
 {
+    jassert (sampleRate > 0.0);
     integerRate = std::max (1, (int) sampleRate);
     length = std::max (2, (int) (integerRate * kMaximumDelayMs / 1000.0));
     line.assign ((size_t) (length + kGuardSamples), 0.0f);
@@ -42,6 +43,8 @@ double AquaPussDelay::delaySamples (float delay) const noexcept
 
 void AquaPussDelay::process (float* samples, int numSamples, float delay, float feedback) noexcept
 {
+    jassert (! line.empty()); // prepare() has sized the delay line
+    jassert (samples != nullptr || numSamples <= 0);
     if (line.empty())
         return;
     const double delayInSamples = delaySamples (std::isfinite (delay) ? delay : 0.0f);
@@ -71,6 +74,7 @@ void AquaPussDelay::process (float* samples, int numSamples, float delay, float 
 
 void AquaPussDelay::mix (float* dry, const float* wet, const float* fade, int numSamples, float mix) noexcept
 {
+    jassert ((dry != nullptr && wet != nullptr && fade != nullptr) || numSamples <= 0);
     const float share = std::clamp (mix, 0.0f, 1.0f);
     // The fade is constant once settled, so the angle's cosine and sine are only recomputed when
     // the fade moves.

@@ -52,6 +52,7 @@ const std::array<BiampDoubler::TapSetting, 2>& BiampDoubler::tapSettings() noexc
 
 void BiampDoubler::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
     attack = periodPole (kAttackSeconds, sampleRate);
     release = periodPole (kReleaseSeconds, sampleRate);
@@ -104,6 +105,8 @@ void BiampDoubler::clearHistory() noexcept
 
 void BiampDoubler::process (float* left, float* right, int numSamples, bool switchedOn) noexcept
 {
+    jassert (attack > 0.0); // prepare() has set the taps and the envelope
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     if (! switchedOn)
     {
         wasOn = false;

@@ -30,6 +30,7 @@ double BluesBreaker::toneCornerHz (float tone) noexcept
 
 void BluesBreaker::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
     highPassPole = (float) cutoffPole (kHighPassHz, rate);
     toneLowPassPole = (float) cutoffPole (toneCornerHz (poleTone), rate);
@@ -54,6 +55,7 @@ void BluesBreaker::followTone (float tone) noexcept
 
 void BluesBreaker::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

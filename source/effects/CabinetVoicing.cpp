@@ -83,6 +83,7 @@ void CabinetVoicing::selectVoice (int newVoice) noexcept
 
 void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     for (int i = 0; i < numSamples; ++i)
         samples[i] = lowPass.processSample (highPass.processSample (samples[i]));
 

@@ -69,6 +69,8 @@ float Chorus::readDelayed (const std::vector<float>& line, double delaySamples) 
 
 void Chorus::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (lineLength > 0); // prepare() has sized the delay lines
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     if (lineLength <= 1)
         return;
 

@@ -32,6 +32,7 @@ Compressor::Curve Compressor::Curve::forSustain (float sustain) noexcept
 
 void Compressor::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
     sideChain.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kSideChainHighPassHz);
     envelopeAttack = (float) timeConstantPole (kEnvelopeAttackSeconds, sampleRate);
@@ -56,6 +57,8 @@ float Compressor::staticGainDb (const Curve& curve, float levelDb) noexcept
 
 void Compressor::compress (float* samples, int numSamples, float sustain) noexcept
 {
+    jassert (envelopeAttack > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     const auto curve = Curve::forSustain (sustain);
     const float envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
 
@@ -89,6 +92,7 @@ float Compressor::levelGain (float level) noexcept
 
 void Compressor::mix (float* dry, const float* wet, const float* fade, int numSamples, float blend, float level) noexcept
 {
+    jassert ((dry != nullptr && wet != nullptr && fade != nullptr) || numSamples <= 0);
     const float w = wetShare (blend);
     const float v = levelGain (level);
     for (int i = 0; i < numSamples; ++i)

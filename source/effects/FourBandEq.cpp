@@ -25,6 +25,7 @@ const std::array<FourBandEq::BandSetting, FourBandEq::kNumBands>& FourBandEq::ba
 
 void FourBandEq::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0); // the band designs divide by it
     sampleRate = newSampleRate;
     for (size_t i = 0; i < bands.size(); ++i)
     {
@@ -39,6 +40,7 @@ void FourBandEq::prepare (double newSampleRate)
 
 void FourBandEq::process (float* samples, int numSamples, const Gains& gains) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     updateMaster (juce::jlimit (-kMasterRangeDb, kMasterRangeDb, gains.masterDb));
     for (size_t i = 0; i < bands.size(); ++i)
         updateBand (bands[i], juce::jlimit (-kBandRangeDb, kBandRangeDb, gains.bandsDb[i]));

@@ -51,6 +51,7 @@ void HeadphoneCrossfeed::prepareSideEq (SideEq& eq)
 
 void HeadphoneCrossfeed::process (float* left, float* right, int numSamples) noexcept
 {
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const int length = (int) delayLeft.size();
     if (sampleRate <= 0.0 || length == 0)
         return;

@@ -38,6 +38,7 @@ float KatanaBoost::driveGain (float boost) noexcept
 
 void KatanaBoost::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
     highPassFactor = (float) rcHighPassFactor (kHighPassTimeConstant, rate);
     lowPassPole = (float) cutoffPole (kLowPassHz, rate);
@@ -64,6 +65,7 @@ void KatanaBoost::followBoost (float boost) noexcept
 
 void KatanaBoost::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

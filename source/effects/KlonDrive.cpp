@@ -53,6 +53,7 @@ DriveBiquad::Coefficients KlonDrive::trebleCoefficients (float treble, double sa
 
 void KlonDrive::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
     lowPassPole = (float) cutoffPole (kLowPassHz, rate);
     highPassPole = (float) cutoffPole (kHighPassHz, rate);
@@ -80,6 +81,7 @@ void KlonDrive::followTreble (float treble) noexcept
 
 void KlonDrive::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

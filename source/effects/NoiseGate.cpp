@@ -26,6 +26,7 @@ double gainReleaseSeconds (float amount)
 
 void NoiseGate::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
     attack = (float) timeConstantCoefficient (kAttackSeconds, sampleRate);
     envelopeRelease = (float) timeConstantCoefficient (kEnvelopeReleaseSeconds, sampleRate);
@@ -45,6 +46,8 @@ float NoiseGate::thresholdDb (float amount) noexcept
 
 void NoiseGate::process (float* samples, int numSamples, float amount) noexcept
 {
+    jassert (attack > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     if (! (amount > kMinimumAmount))
         return;
     amount = std::min (amount, 1.0f);

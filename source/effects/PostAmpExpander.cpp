@@ -27,6 +27,7 @@ float levelDb (float meanSquare)
 
 void PostAmpExpander::prepare (double sampleRate)
 {
+    jassert (sampleRate > 0.0);
     detectorCoefficient = 1.0f - (float) timeConstantPole (kDetectorSeconds, sampleRate);
     openingCoefficient = (float) timeConstantPole (kOpeningSeconds, sampleRate);
     closingCoefficient = (float) timeConstantPole (kClosingSeconds, sampleRate);
@@ -50,6 +51,8 @@ float PostAmpExpander::effectiveThresholdDb (float settingDb) noexcept
 
 void PostAmpExpander::process (float* samples, const float* detector, int numSamples, float thresholdSettingDb) noexcept
 {
+    jassert (detectorCoefficient > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     const float threshold = effectiveThresholdDb (thresholdSettingDb);
     // Comparing mean squares avoids a logarithm for every sample above the threshold.
     const float thresholdMeanSquare = decibelsToMeanSquare (threshold);

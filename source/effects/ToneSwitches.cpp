@@ -73,6 +73,7 @@ void ToneSwitches::prepare (double newSampleRate)
 
 void ToneSwitches::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double sweeten = juce::jlimit (0.0f, 1.0f, settings.sweeten);
     if (! isActive (settings, sweeten, 0.0) || sampleRate <= 0.0)
         return;

@@ -16,6 +16,7 @@ constexpr double kSilentFade = 1.0e-5;
 
 void VidovReverb::prepare (double sampleRate, int capacity)
 {
+    jassert (sampleRate > 0.0 && capacity > 0);
     rate = std::max (1, (int) sampleRate);
     fadeCoefficient = timeConstantCoefficient (kFadeSeconds, rate);
     fade = 0.0;
@@ -27,6 +28,8 @@ void VidovReverb::prepare (double sampleRate, int capacity)
 
 void VidovReverb::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (! wetLeft.empty()); // prepare() has sized the wet buffers, which the block runs through in pieces
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double mix = std::clamp ((double) settings.mix, 0.0, 1.0);
     const double target = settings.on && mix > 0.0 ? 1.0 : 0.0;
     // One step per block, so how long the fade takes depends on the block size.

@@ -26,6 +26,7 @@ double VidovTremolo::lfoRateHz (float rate) noexcept
 
 void VidovTremolo::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = std::max (1, (int) newSampleRate);
     depthCoefficient = timeConstantCoefficient (kDepthGlideSeconds, sampleRate);
     depthSmoothed = 0.0;
@@ -45,6 +46,8 @@ double VidovTremolo::shapeValue (Shape shape, double sine, double cyclePosition,
 
 void VidovTremolo::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (depthCoefficient > 0.0); // prepare() has set the depth glide
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double intensity = std::clamp ((double) settings.intensity, 0.0, 1.0);
     const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
     const double target = settings.on ? 1.0 : 0.0;
