@@ -46,7 +46,7 @@ void FrontPedals::prepare (double sampleRate, int capacity, const ChainParameter
 void FrontPedals::process (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
-    jassert (n <= blockCapacity && fits (buffers.mono, n) && fits (buffers.scratch, n));
+    jassert (n <= blockCapacity && buffers.holds (n));
     if (n <= 0 || n > blockCapacity || ! fits (buffers.mono, n) || ! fits (buffers.scratch, n))
         return;
 
@@ -60,7 +60,7 @@ void FrontPedals::process (ChainBuffers& buffers, const BlockContext& context)
 void FrontPedals::processExpander (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
-    jassert (fits (buffers.mono, n));
+    jassert (buffers.holds (n));
     if (n <= 0 || ! fits (buffers.mono, n))
         return;
     if (expanderResetPending.exchange (false))

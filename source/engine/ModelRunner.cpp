@@ -86,7 +86,7 @@ void ModelRunner::run (float* mono, int n, const std::shared_ptr<nam::DSP>& mode
 
 void ModelRunner::runAtHostRate (float* mono, int n, nam::DSP& model, ChainBuffers& buffers) noexcept
 {
-    jassert (buffers.modelInput.size() >= (size_t) n && buffers.modelOutput.size() >= (size_t) n);
+    jassert (buffers.holds (n));
     std::copy (mono, mono + n, buffers.modelInput.begin());
     double* input[] = { buffers.modelInput.data() };
     double* output[] = { buffers.modelOutput.data() };

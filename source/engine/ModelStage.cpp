@@ -64,7 +64,7 @@ void ModelStage::beginBlock (RigState& state)
 void ModelStage::processAmp (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
-    jassert (buffers.mono.size() >= (size_t) n);
+    jassert (buffers.holds (n));
     float* mono = buffers.mono.data();
 
     newAmpModel = ampModel != nullptr && ampRunner.isNewModel (ampModel);
@@ -120,7 +120,7 @@ void ModelStage::bypassCabinetModel (const BlockContext& context)
 
 void ModelStage::runImpulseResponse (ChainBuffers& buffers, int n)
 {
-    jassert (buffers.mono.size() >= (size_t) n && buffers.scratch.size() >= (size_t) n);
+    jassert (buffers.holds (n));
     impulseResponse->process (buffers.mono.data(), buffers.scratch.data(), n);
     std::copy (buffers.scratch.begin(), buffers.scratch.begin() + n, buffers.mono.begin());
     applyCabTrim (buffers.mono.data(), n);
@@ -135,7 +135,7 @@ void ModelStage::applyCabTrim (float* mono, int n) noexcept
 void ModelStage::runCabinetModel (ChainBuffers& buffers, const BlockContext& context, const RigState& state)
 {
     const int n = context.numSamples;
-    jassert (n > 0 && buffers.mono.size() >= (size_t) n); // the input trim's mean divides by n
+    jassert (n > 0 && buffers.holds (n)); // the input trim's mean divides by n
     float* mono = buffers.mono.data();
     const bool measuring = context.debugLogging;
     CabNamTelemetry::Values values;

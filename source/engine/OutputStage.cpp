@@ -35,7 +35,7 @@ float OutputStage::applyGains (ChainBuffers& buffers, juce::AudioBuffer<float>& 
 {
     const int numOut = output.getNumChannels();
     jassert (numOut >= 1 && output.getNumSamples() >= n);
-    jassert (buffers.left.size() >= (size_t) n && buffers.right.size() >= (size_t) n);
+    jassert (buffers.holds (n));
     float* outLeft = output.getWritePointer (0);
     float* outRight = numOut >= 2 ? output.getWritePointer (1) : nullptr;
     float* left = buffers.left.data();

@@ -36,7 +36,7 @@ void StereoEffects::process (ChainBuffers& buffers, const BlockContext& context)
 {
     const auto& p = context.params;
     const int n = context.numSamples;
-    jassert (buffers.left.size() >= (size_t) n && buffers.right.size() >= (size_t) n);
+    jassert (buffers.holds (n));
     float* left = buffers.left.data();
     float* right = buffers.right.data();
 
