@@ -4,10 +4,15 @@
 #include <cmath>
 #include <functional>
 
+#include <juce_core/juce_core.h>
+
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 void LevelMatchCapture::prepare (int integerSampleRate) noexcept
 {
+    jassert (integerSampleRate > 0);
     captureLength = std::max (1, (int) std::lround (kCaptureSeconds * integerSampleRate));
     windowLength = std::max (1, (int) std::lround (kWindowSeconds * integerSampleRate));
     clear();
@@ -32,6 +37,7 @@ void LevelMatchCapture::clear() noexcept
 
 LevelMatchCapture::Step LevelMatchCapture::add (const float* left, const float* right, int numSamples) noexcept
 {
+    jassert (left != nullptr || numSamples <= 0);
     Step step;
     while (step.consumed < numSamples && remaining > 0)
     {
@@ -52,7 +58,7 @@ LevelMatchCapture::Step LevelMatchCapture::add (const float* left, const float* 
 LevelMatchCapture::Event LevelMatchCapture::closeWindow() noexcept
 {
     const double meanSquare = windowSquares / windowCount;
-    const float level = meanSquare > 0.0 ? std::max (kLevelFloorDb, (float) (10.0 * std::log10 (meanSquare))) : kLevelFloorDb;
+    const float level = meanSquare > 0.0 ? std::max (kLevelFloorDb, (float) meanSquareToDecibels (meanSquare)) : kLevelFloorDb;
     auto event = Event::none;
 
     if (level > kPlayingLevelDb && ! playing)
@@ -80,6 +86,7 @@ LevelMatchCapture::Event LevelMatchCapture::closeWindow() noexcept
 
 std::optional<float> LevelMatchCapture::summarise (const float* levelsDb, int count) noexcept
 {
+    jassert (levelsDb != nullptr || count <= 0);
     std::array<float, kMaxWindows> listed {};
     int numListed = 0;
     for (int i = 0; i < count && numListed < kMaxWindows; ++i)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -27,7 +31,7 @@ float levelDbOfSquares (double sumSquares, int count) noexcept
 {
     if (count <= 0 || ! (sumSquares > 0.0))
         return TunerDetector::kLevelFloorDb;
-    return std::max (TunerDetector::kLevelFloorDb, (float) (10.0 * std::log10 (sumSquares / count)));
+    return std::max (TunerDetector::kLevelFloorDb, (float) meanSquareToDecibels (sumSquares / count));
 }
 } // namespace
 
@@ -53,6 +57,8 @@ void TunerDetector::reset() noexcept
 bool TunerDetector::process (const float* left, const float* right, int numSamples) noexcept
 {
     const int ringLength = (int) ring.size();
+    jassert (ringLength > 0 && numSamples <= ringLength); // prepared, for blocks of up to the capacity
+    jassert (left != nullptr || numSamples <= 0);
     if (numSamples <= 0 || left == nullptr || ringLength == 0 || numSamples > ringLength)
         return false;
 
@@ -109,7 +115,7 @@ void TunerDetector::updateGain (float blockLevelDb) noexcept
 {
     float target = 1.0f;
     if (blockLevelDb > kBoostLowerDb && blockLevelDb < kBoostUpperDb)
-        target = std::pow (10.0f, std::min (kMaxBoostDb, kBoostUpperDb - blockLevelDb) / 20.0f);
+        target = decibelsToLinear (std::min (kMaxBoostDb, kBoostUpperDb - blockLevelDb));
     gain += (target - gain) * (target > gain ? kGainRiseRate : kGainFallRate);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 namespace
@@ -24,6 +26,7 @@ void TunerNoteTracker::reset() noexcept
 
 void TunerNoteTracker::onDetection (double frequency, double correlation) noexcept
 {
+    jassert (frequency > 0.0); // a pitch the analysis found
     silentAnalyses = 0;
     const double midi = 69.0 + 12.0 * std::log2 (frequency / 440.0);
     const int nearest = (int) std::lround (midi);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -44,6 +48,7 @@ double TunerPitchAnalysis::correlationAt (int lag) const noexcept
 
 TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, double analysisRate) noexcept
 {
+    jassert (window != nullptr);
     firstLag = 0;
     lastLag = -1;
     if (! (analysisRate > 0.0))
@@ -53,7 +58,7 @@ TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, dou
     for (int i = 0; i < kN; ++i)
         prefixEnergy[(size_t) i + 1] = prefixEnergy[(size_t) i] + window[i] * window[i];
 
-    const double levelDb = 10.0 * std::log10 (prefixEnergy[kN] / kN);
+    const double levelDb = meanSquareToDecibels (prefixEnergy[kN] / kN);
     if (! (levelDb > kSilenceLevelDb))
         return {};
 

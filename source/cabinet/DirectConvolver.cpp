@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 void DirectConvolver::prepare (const float* taps, int tapCount, int blockCapacity)
 {
+    jassert (taps != nullptr || tapCount <= 0);
     numTaps = std::max (1, tapCount);
     capacity = std::max (1, blockCapacity);
 
@@ -24,6 +27,8 @@ void DirectConvolver::reset() noexcept
 
 void DirectConvolver::process (const float* input, float* output, int n) noexcept
 {
+    jassert (n >= 1 && n <= capacity); // the window holds the history and one block of up to capacity samples
+    jassert (input != nullptr && output != nullptr);
     const int historyLength = numTaps - 1;
     float* block = window.data() + historyLength;
     std::memmove (block, input, (size_t) n * sizeof (float));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 namespace
@@ -21,6 +23,7 @@ FftPartitionLevel::FftPartitionLevel (const float* taps, int numTaps, int size)
       fft (2 * size),
       binStride (roundUpToAlignment (fft.getNumBins()))
 {
+    jassert (taps != nullptr && numTaps >= 1 && juce::isPowerOfTwo (size));
     const auto spectrumFloats = (size_t) (2 * binStride);
     partitionSpectra.allocate (spectrumFloats * (size_t) numPartitions);
     inputSpectra.allocate (spectrumFloats * (size_t) numPartitions);
@@ -60,6 +63,7 @@ void FftPartitionLevel::reset() noexcept
 
 void FftPartitionLevel::process (const float* input, float* output, int n) noexcept
 {
+    jassert ((input != nullptr && output != nullptr) || n <= 0);
     // Output block k + 1 is computed the moment input block k is complete, and it is emitted
     // while block k + 1 comes in.
     int done = 0;

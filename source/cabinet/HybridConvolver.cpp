@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 namespace
@@ -18,6 +20,7 @@ constexpr int kLevelPartitionSizes[] = { HybridConvolver::kDirectLength, 2048, 8
 
 void HybridConvolver::prepare (const float* response, int length, int blockCapacity)
 {
+    jassert (response != nullptr || length <= 0);
     capacity = std::max (1, blockCapacity);
     length = std::max (0, length); // an empty response makes one silent tap
     head.prepare (response, std::min (length, kDirectLength), capacity);
@@ -46,6 +49,8 @@ void HybridConvolver::reset() noexcept
 
 void HybridConvolver::process (const float* input, float* output, int n) noexcept
 {
+    jassert (isPrepared()); // without a capacity the block would never be used up
+    jassert ((input != nullptr && output != nullptr) || n <= 0);
     for (int done = 0; done < n; done += capacity)
     {
         const int count = std::min (capacity, n - done);

@@ -9,6 +9,7 @@
 
 #include "cabinet/CabinetConsole.h"
 #include "cabinet/IrWavReader.h"
+#include "dsp/Decibels.h"
 
 namespace rigforge
 {
@@ -20,9 +21,8 @@ constexpr int kFadeDivisor = 10;
 constexpr int kShortestFadedResponse = 10;
 /** Extra copies of the last sample behind the response, so the interpolator ends on it. */
 constexpr int kResamplingPadding = 8;
-/** Trims closer to 0 dB than this are not applied; at or below the floor the response is muted. */
+/** Trims closer to 0 dB than this are not applied; at or below -100 dB the response is muted. */
 constexpr float kTrimThresholdDb = 0.001f;
-constexpr float kTrimFloorDb = -100.0f;
 constexpr double kMaximumHostSampleRate = 768000.0;
 
 template <typename... Parts>
@@ -168,7 +168,7 @@ void IRProcessor::applyTrim()
 {
     if (synthetic || std::abs (trimDb) <= kTrimThresholdDb)
         return;
-    const float gain = trimDb <= kTrimFloorDb ? 0.0f : std::pow (10.0f, trimDb / 20.0f);
+    const float gain = decibelsToGain (trimDb);
     for (auto& sample : samples)
         sample *= gain;
 }
@@ -197,6 +197,7 @@ void IRProcessor::setUpConvolution()
 
 void IRProcessor::process (const float* input, float* output, int numSamples) noexcept
 {
+    jassert ((input != nullptr && output != nullptr) || numSamples <= 0);
     if (numSamples <= 0)
         return;
     if (! ready || samples.empty() || ! convolver.isPrepared())

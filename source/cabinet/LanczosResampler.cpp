@@ -6,6 +6,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge
 {
 namespace
@@ -15,13 +17,12 @@ constexpr int kTaps = 2 * kHalfWidth;
 constexpr int kTableResolution = 8192; // table rows per input sample
 /** An output sample is made only while more input than this lies ahead of it. */
 constexpr int kLookAhead = 13;
-constexpr double kPi = 3.14159265358979323846;
 
 double lanczosKernel (double u)
 {
     if (std::abs (u) < 1e-7)
         return 1.0;
-    const double pu = kPi * u;
+    const double pu = juce::MathConstants<double>::pi * u;
     return std::sin (pu) * std::sin (pu / kHalfWidth) * kHalfWidth / (pu * pu);
 }
 
@@ -88,6 +89,7 @@ void LanczosResampler::buildTables()
 
 void LanczosResampler::push (const double* samples, int count) noexcept
 {
+    jassert (samples != nullptr || count <= 0);
     for (int i = 0; i < count; ++i)
     {
         ring[(size_t) writeIndex] = samples[i];
@@ -95,6 +97,8 @@ void LanczosResampler::push (const double* samples, int count) noexcept
         writeIndex = (writeIndex + 1) & (kRingSize - 1);
     }
     inputCounter += (std::int64_t) count * upFactor;
+    // Input not yet converted must stay in the ring, with the kernel's reach behind it.
+    jassert (inputCounter - position <= (std::int64_t) (kRingSize - kTaps) * upFactor);
 }
 
 bool LanczosResampler::canPull() const noexcept
@@ -104,6 +108,7 @@ bool LanczosResampler::canPull() const noexcept
 
 double LanczosResampler::pullOne() noexcept
 {
+    jassert (canPull());
     const auto& tables = kernelTables();
     const double ahead = (double) (inputCounter - position) / (double) upFactor; // in input samples
     const double t = writeIndex - ahead;
@@ -136,6 +141,7 @@ double LanczosResampler::pullOne() noexcept
 
 int LanczosResampler::pull (double* destination, int maximum) noexcept
 {
+    jassert (destination != nullptr || maximum <= 0);
     int produced = 0;
     while (produced < maximum && canPull())
         destination[produced++] = pullOne();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 #include "cabinet/IRProcessor.h"
 
 namespace rigforge
@@ -12,7 +14,6 @@ namespace
 constexpr double kSyntheticSampleRate = 48000.0;
 constexpr int kSyntheticLength = 2048;
 constexpr double kSyntheticPeak = 0.5360959;
-constexpr double kPi = 3.14159265358979323846;
 
 /** One cookbook biquad, normalised by a0, run in direct form I. */
 struct Biquad
@@ -38,7 +39,7 @@ Biquad normalised (double b0, double b1, double b2, double a0, double a1, double
 
 double alphaFor (double frequency, double q, double sampleRate, double& cosW)
 {
-    const double w = 2.0 * kPi * frequency / sampleRate;
+    const double w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
     cosW = std::cos (w);
     return std::sin (w) / (2.0 * q);
 }
@@ -82,7 +83,7 @@ std::vector<float> computeSyntheticCabResponse (double sampleRate)
         double value = i == 0 ? 1.0 : 0.0;
         for (auto& filter : filters)
             value = filter.process (value);
-        const double window = (1.0 + std::cos (kPi * i / (kSyntheticLength - 1))) / 2.0;
+        const double window = (1.0 + std::cos (juce::MathConstants<double>::pi * i / (kSyntheticLength - 1))) / 2.0;
         response[(size_t) i] = (float) (value * window);
     }
 

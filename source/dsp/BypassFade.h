@@ -7,6 +7,8 @@
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/EqualPowerMix.h"
+
 namespace rigforge
 {
 class BypassFade
@@ -45,10 +47,7 @@ public:
     void mixInto (float* dry, const float* wet, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
-        {
-            const float f = nextValue();
-            dry[i] = std::sqrt (1.0f - f) * dry[i] + std::sqrt (f) * wet[i];
-        }
+            dry[i] = squareRootLawShares (nextValue()).mix (dry[i], wet[i]);
     }
 
     /** Runs `process(buffer, n)` on `signal` following the bypass rules, using `scratch` for the

@@ -1,30 +1,17 @@
 #pragma once
 
-// Gain helpers shared by the chain: decibel conversion with a hard floor, a multiplicative
-// smoother that can fade to silence, and block level measurement that ignores non-finite samples.
+// Gain helpers shared by the chain: a multiplicative smoother that can fade to silence, and block
+// level measurement that ignores non-finite samples.
 
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
-inline constexpr float kSilenceFloorDb = -100.0f;
-inline constexpr float kMeterFloorDb = -120.0f;
-
-/** 10^(dB/20); a target of -100 dB or less is silence. */
-inline float decibelsToGain (float dB) noexcept
-{
-    return dB <= kSilenceFloorDb ? 0.0f : std::pow (10.0f, dB / 20.0f);
-}
-
 /** Non-finite samples count as silence in every measurement and never reach the output. */
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-/** Level in dB of a linear magnitude, floored at -120 dB. */
-inline float gainToDecibels (float gain) noexcept
-{
-    return gain > 0.0f ? std::max (kMeterFloorDb, 20.0f * std::log10 (gain)) : kMeterFloorDb;
-}
 
 /** A multiplicative gain ramp over a fixed time. A multiplicative ramp can never reach 0, so a
     silent target ramps down to -100 dB and then reads 0 exactly; leaving silence starts from there. */

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/EqualPowerMix.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kShortestDelayMs = 20.0;
 constexpr double kDelayRangeMs = 580.0;
 constexpr double kHighPassTimeConstant = 0.00093620556; // a 170 Hz one-pole high-pass
@@ -18,11 +19,12 @@ constexpr int kGuardSamples = 2;
 
 void AquaPussDelay::prepare (double sampleRate)
 {
+    jassert (sampleRate > 0.0);
     integerRate = std::max (1, (int) sampleRate);
     length = std::max (2, (int) (integerRate * kMaximumDelayMs / 1000.0));
     line.assign ((size_t) (length + kGuardSamples), 0.0f);
-    highPassFactor = (float) (kHighPassTimeConstant / (1.0 / integerRate + kHighPassTimeConstant));
-    lowPassPole = (float) std::exp (-kTwoPi * kLowPassHz / integerRate);
+    highPassFactor = (float) rcHighPassFactor (kHighPassTimeConstant, integerRate);
+    lowPassPole = (float) cutoffPole (kLowPassHz, integerRate);
     reset();
 }
 
@@ -41,6 +43,8 @@ double AquaPussDelay::delaySamples (float delay) const noexcept
 
 void AquaPussDelay::process (float* samples, int numSamples, float delay, float feedback) noexcept
 {
+    jassert (! line.empty()); // prepare() has sized the delay line
+    jassert (samples != nullptr || numSamples <= 0);
     if (line.empty())
         return;
     const double delayInSamples = delaySamples (std::isfinite (delay) ? delay : 0.0f);
@@ -70,20 +74,20 @@ void AquaPussDelay::process (float* samples, int numSamples, float delay, float 
 
 void AquaPussDelay::mix (float* dry, const float* wet, const float* fade, int numSamples, float mix) noexcept
 {
+    jassert ((dry != nullptr && wet != nullptr && fade != nullptr) || numSamples <= 0);
     const float share = std::clamp (mix, 0.0f, 1.0f);
     // The fade is constant once settled, so the angle's cosine and sine are only recomputed when
     // the fade moves.
-    float lastFade = -1.0f, dryGain = 1.0f, wetGain = 0.0f;
+    float lastFade = -1.0f;
+    EqualPowerShares shares;
     for (int i = 0; i < numSamples; ++i)
     {
         if (fade[i] != lastFade)
         {
             lastFade = fade[i];
-            const double theta = (double) (lastFade * share) * kHalfPi;
-            dryGain = (float) std::cos (theta);
-            wetGain = (float) std::sin (theta);
+            shares = sineLawShares ((double) (lastFade * share));
         }
-        dry[i] = dryGain * dry[i] + wetGain * wet[i];
+        dry[i] = shares.mix (dry[i], wet[i]);
     }
 }
 } // namespace rigforge

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kAttackSeconds = 0.002;
 constexpr double kReleaseSeconds = 0.18;
 constexpr double kMinimumBaseThreshold = 512.0;
@@ -51,9 +52,10 @@ const std::array<BiampDoubler::TapSetting, 2>& BiampDoubler::tapSettings() noexc
 
 void BiampDoubler::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
-    attack = std::exp (-kTwoPi / (kAttackSeconds * sampleRate));
-    release = std::exp (-kTwoPi / (kReleaseSeconds * sampleRate));
+    attack = periodPole (kAttackSeconds, sampleRate);
+    release = periodPole (kReleaseSeconds, sampleRate);
     writeIndex = 0;
     for (size_t i = 0; i < taps.size(); ++i)
         prepareTap (taps[i], tapSettings()[i]);
@@ -103,6 +105,8 @@ void BiampDoubler::clearHistory() noexcept
 
 void BiampDoubler::process (float* left, float* right, int numSamples, bool switchedOn) noexcept
 {
+    jassert (attack > 0.0); // prepare() has set the taps and the envelope
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     if (! switchedOn)
     {
         wasOn = false;
@@ -153,7 +157,7 @@ float BiampDoubler::readTap (Tap& tap) noexcept
     if (tap.crossfadeRemaining == 0 && std::abs (tap.drift) > tap.threshold)
         splice (tap);
 
-    const double modulation = std::sin (kTwoPi * tap.lfoPhase) * tap.lfoDepth;
+    const double modulation = std::sin (juce::MathConstants<double>::twoPi * tap.lfoPhase) * tap.lfoDepth;
     float value = interpolateAt (wrapToRing (tap.position + modulation));
 
     if (tap.crossfadeRemaining > 0)

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHighPassHz = 20.0;
 constexpr double kToneLowestHz = 700.0;
 constexpr float kMaximumExtraGain = 49.0f; // gain 1 to 50
@@ -15,8 +16,6 @@ constexpr float kNegativeClipDrive = 1.5f;
 constexpr float kKnobTolerance = 1.0e-6f;
 
 float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
-
-float onePolePole (double hz, double sampleRate) { return (float) std::exp (-kTwoPi * hz / sampleRate); }
 } // namespace
 
 float BluesBreaker::clip (float z) noexcept
@@ -31,9 +30,10 @@ double BluesBreaker::toneCornerHz (float tone) noexcept
 
 void BluesBreaker::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
-    highPassPole = onePolePole (kHighPassHz, rate);
-    toneLowPassPole = onePolePole (toneCornerHz (poleTone), rate);
+    highPassPole = (float) cutoffPole (kHighPassHz, rate);
+    toneLowPassPole = (float) cutoffPole (toneCornerHz (poleTone), rate);
     oversampler.prepare (capacity);
     reset();
 }
@@ -49,12 +49,13 @@ void BluesBreaker::followTone (float tone) noexcept
     if (std::abs (tone - poleTone) > kKnobTolerance)
     {
         poleTone = tone;
-        toneLowPassPole = onePolePole (toneCornerHz (tone), rate);
+        toneLowPassPole = (float) cutoffPole (toneCornerHz (tone), rate);
     }
 }
 
 void BluesBreaker::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

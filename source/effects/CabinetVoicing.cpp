@@ -1,5 +1,6 @@
 #include "effects/CabinetVoicing.h"
 
+#include "dsp/Decibels.h"
 #include "effects/CookbookBiquad.h"
 
 namespace rigforge
@@ -23,7 +24,7 @@ enum FilterSlot
 
 CookbookBiquad::Coefficients designVoiceFilter (int slot, const CabinetVoicing::FilterSetting& setting, double sampleRate) noexcept
 {
-    const double gainFactor = std::pow (10.0, setting.gainDb / 20.0);
+    const double gainFactor = decibelsToLinear (setting.gainDb);
     const double A = std::sqrt (std::max (kMinimumGainFactor, gainFactor));
     const double w = CookbookBiquad::omega (std::max (kMinimumVoiceHz, setting.frequency), sampleRate);
 
@@ -82,6 +83,7 @@ void CabinetVoicing::selectVoice (int newVoice) noexcept
 
 void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     for (int i = 0; i < numSamples; ++i)
         samples[i] = lowPass.processSample (highPass.processSample (samples[i]));
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "dsp/EqualPowerMix.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kDefaultSampleRate = 48000.0;
 constexpr double kMinimumRateHz = 0.15;
 constexpr double kRateSpanHz = 4.85;
@@ -37,7 +39,7 @@ void Chorus::prepare (double newSampleRate)
     lineLength = (int) std::ceil (kLineSeconds * sampleRate);
     lineLeft.assign ((size_t) lineLength, 0.0f);
     lineRight.assign ((size_t) lineLength, 0.0f);
-    wetCoefficient = (float) (1.0 - std::exp (-kTwoPi * kWetLowPassHz / sampleRate));
+    wetCoefficient = (float) cutoffCoefficient (kWetLowPassHz, sampleRate);
     fade.reset ((int) std::floor (kFadeSeconds * sampleRate));
     clearState();
 }
@@ -67,10 +69,12 @@ float Chorus::readDelayed (const std::vector<float>& line, double delaySamples) 
 
 void Chorus::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (lineLength > 0); // prepare() has sized the delay lines
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     if (lineLength <= 1)
         return;
 
-    const double increment = kTwoPi * lfoRateHz (settings.rate) / sampleRate;
+    const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
     const double baseDelay = kBaseDelaySeconds * sampleRate;
     const double depth = depthSeconds (settings.depth) * sampleRate;
     fade.setTargetValue (settings.on ? kOnWetShare : 0.0f);
@@ -86,7 +90,7 @@ void Chorus::process (float* left, float* right, int numSamples, const Settings&
     const double maxDelay = lineLength - 1;
     for (int i = 0; i < numSamples; ++i)
     {
-        const double u = phase / kTwoPi;
+        const double u = phase / juce::MathConstants<double>::twoPi;
         double uRight = u + kRightPhaseOffset;
         if (uRight >= 1.0)
             uRight -= 1.0;
@@ -100,17 +104,15 @@ void Chorus::process (float* left, float* right, int numSamples, const Settings&
         wetLeft += wetCoefficient * (delayedLeft - wetLeft);
         wetRight += wetCoefficient * (delayedRight - wetRight);
 
-        const float g = fade.getNextValue();
-        const float dryShare = std::sqrt (1.0f - g);
-        const float wetShare = std::sqrt (g);
-        left[i] = left[i] * dryShare + wetLeft * wetShare;
-        right[i] = right[i] * dryShare + wetRight * wetShare;
+        const auto shares = squareRootLawShares (fade.getNextValue());
+        left[i] = shares.mix (left[i], wetLeft);
+        right[i] = shares.mix (right[i], wetRight);
 
         if (++writeIndex == lineLength)
             writeIndex = 0;
         phase += increment;
-        if (phase >= kTwoPi)
-            phase -= kTwoPi;
+        if (phase >= juce::MathConstants<double>::twoPi)
+            phase -= juce::MathConstants<double>::twoPi;
     }
 }
 } // namespace rigforge

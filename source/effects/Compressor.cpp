@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
@@ -14,13 +17,8 @@ constexpr float kFilteredDetectorShare = 0.75f;
 constexpr float kMinimumDetectorLevel = 1.0e-6f;
 constexpr float kBelowThresholdMakeUpShare = 0.35f;
 constexpr float kSaturationDrive = 1.08f;
-constexpr float kSilenceFloorDb = -100.0f;
 constexpr float kLevelRangeDb = 14.0f;
 constexpr float kMinimumWetShare = 0.35f;
-
-float decayFactor (double seconds, double sampleRate) { return (float) std::exp (-1.0 / (seconds * sampleRate)); }
-
-float decibelsToGain (float dB) { return dB <= kSilenceFloorDb ? 0.0f : std::pow (10.0f, dB / 20.0f); }
 
 /** The envelope release lengthens with sustain: 90 ms at 0, 220 ms at 1. */
 double envelopeReleaseSeconds (float sustain) { return (130.0 * sustain + 90.0) * 0.001; }
@@ -34,11 +32,12 @@ Compressor::Curve Compressor::Curve::forSustain (float sustain) noexcept
 
 void Compressor::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
     sideChain.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kSideChainHighPassHz);
-    envelopeAttack = decayFactor (kEnvelopeAttackSeconds, sampleRate);
-    gainAttack = decayFactor (kGainAttackSeconds, sampleRate);
-    gainRelease = decayFactor (kGainReleaseSeconds, sampleRate);
+    envelopeAttack = (float) timeConstantPole (kEnvelopeAttackSeconds, sampleRate);
+    gainAttack = (float) timeConstantPole (kGainAttackSeconds, sampleRate);
+    gainRelease = (float) timeConstantPole (kGainReleaseSeconds, sampleRate);
     reset();
 }
 
@@ -58,8 +57,10 @@ float Compressor::staticGainDb (const Curve& curve, float levelDb) noexcept
 
 void Compressor::compress (float* samples, int numSamples, float sustain) noexcept
 {
+    jassert (envelopeAttack > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     const auto curve = Curve::forSustain (sustain);
-    const float envelopeRelease = decayFactor (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
+    const float envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -69,7 +70,7 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
 
         const float c = envelope < d ? envelopeAttack : envelopeRelease;
         envelope = c * envelope + (1.0f - c) * d;
-        const float levelDb = envelope > 0.0f ? 20.0f * std::log10 (envelope) : -120.0f;
+        const float levelDb = envelope > 0.0f ? linearToDecibels (envelope) : kMeterFloorDb;
 
         const float target = decibelsToGain (staticGainDb (curve, levelDb));
         const float g = target < smoothedGain ? gainAttack : gainRelease;
@@ -86,11 +87,12 @@ float Compressor::wetShare (float blend) noexcept
 
 float Compressor::levelGain (float level) noexcept
 {
-    return std::pow (10.0f, ((std::clamp (level, 0.0f, 1.0f) - 0.5f) * kLevelRangeDb) / 20.0f);
+    return decibelsToLinear ((std::clamp (level, 0.0f, 1.0f) - 0.5f) * kLevelRangeDb);
 }
 
 void Compressor::mix (float* dry, const float* wet, const float* fade, int numSamples, float blend, float level) noexcept
 {
+    jassert ((dry != nullptr && wet != nullptr && fade != nullptr) || numSamples <= 0);
     const float w = wetShare (blend);
     const float v = levelGain (level);
     for (int i = 0; i < numSamples; ++i)

@@ -7,7 +7,6 @@ namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 CookbookBiquad::Coefficients normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
 {
@@ -23,12 +22,7 @@ void CookbookBiquad::Coefficients::assignTo (juce::dsp::IIR::Coefficients<float>
 
 double CookbookBiquad::omega (double frequency, double sampleRate) noexcept
 {
-    return kTwoPi * std::min (frequency, kMaxDesignFraction * sampleRate) / sampleRate;
-}
-
-double CookbookBiquad::amplitudeForDecibels (double gainDb) noexcept
-{
-    return std::pow (10.0, gainDb / 40.0);
+    return juce::MathConstants<double>::twoPi * std::min (frequency, kMaxDesignFraction * sampleRate) / sampleRate;
 }
 
 CookbookBiquad::Coefficients CookbookBiquad::peaking (double w, double A, double alpha) noexcept

@@ -36,9 +36,6 @@ public:
     static Coefficients highPass (double omega, double alpha) noexcept;
     static Coefficients lowPass (double omega, double alpha) noexcept;
 
-    /** 10^(dB/40), the cookbook's A. */
-    static double amplitudeForDecibels (double gainDb) noexcept;
-
     void setCoefficients (const Coefficients& newCoefficients) noexcept { c = newCoefficients; }
     const Coefficients& coefficients() const noexcept { return c; }
 

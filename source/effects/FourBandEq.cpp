@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge
 {
 namespace
@@ -23,6 +25,7 @@ const std::array<FourBandEq::BandSetting, FourBandEq::kNumBands>& FourBandEq::ba
 
 void FourBandEq::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0); // the band designs divide by it
     sampleRate = newSampleRate;
     for (size_t i = 0; i < bands.size(); ++i)
     {
@@ -37,6 +40,7 @@ void FourBandEq::prepare (double newSampleRate)
 
 void FourBandEq::process (float* samples, int numSamples, const Gains& gains) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     updateMaster (juce::jlimit (-kMasterRangeDb, kMasterRangeDb, gains.masterDb));
     for (size_t i = 0; i < bands.size(); ++i)
         updateBand (bands[i], juce::jlimit (-kBandRangeDb, kBandRangeDb, gains.bandsDb[i]));
@@ -53,7 +57,7 @@ void FourBandEq::updateMaster (float masterDb) noexcept
     if (std::abs (masterDb - masterComputedDb) <= kGainChangeThresholdDb)
         return;
     masterComputedDb = masterDb;
-    masterGain = (float) std::pow (10.0, masterDb / 20.0);
+    masterGain = (float) decibelsToLinear ((double) masterDb);
 }
 
 void FourBandEq::updateBand (Band& band, float gainDb) noexcept
@@ -70,7 +74,7 @@ CookbookBiquad::Coefficients FourBandEq::design (const BandSetting& setting, dou
     if (gainDb == 0.0)
         return {};
 
-    const double A = CookbookBiquad::amplitudeForDecibels (gainDb);
+    const double A = decibelsToShelfAmplitude (gainDb);
     const double w = CookbookBiquad::omega (setting.frequency, sampleRate);
     if (setting.type == BandType::peaking)
         return CookbookBiquad::peaking (w, A, std::sin (w) / (2.0 * setting.q));

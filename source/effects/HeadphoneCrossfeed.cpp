@@ -6,8 +6,6 @@ namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 constexpr double kDipHz = 320.0;
 constexpr double kDipQ = 0.9;
 constexpr double kDipAmplitude = 0.94406086; // -1 dB
@@ -19,7 +17,7 @@ constexpr double kShelfAmplitude = 0.9172759; // -1.5 dB
 void HeadphoneCrossfeed::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    const double w = kTwoPi * kCrossLowPassHz / std::max (1.0, sampleRate);
+    const double w = juce::MathConstants<double>::twoPi * kCrossLowPassHz / std::max (1.0, sampleRate);
     lowPassCoefficient = (float) (w / (1.0 + w));
     lowPassLeft = lowPassRight = 0.0f;
 
@@ -53,6 +51,7 @@ void HeadphoneCrossfeed::prepareSideEq (SideEq& eq)
 
 void HeadphoneCrossfeed::process (float* left, float* right, int numSamples) noexcept
 {
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const int length = (int) delayLeft.size();
     if (sampleRate <= 0.0 || length == 0)
         return;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHighPassTimeConstant = 0.005305165; // a 30 Hz one-pole high-pass
 constexpr double kLowPassHz = 10000.0;
 constexpr double kPresenceHz = 2000.0;
@@ -20,8 +22,8 @@ float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
 DriveBiquad::Coefficients KatanaBoost::presenceCoefficients (float boost, double sampleRate) noexcept
 {
     const double gainDb = 1.8 * knob (boost) + 0.8;
-    const double a = std::pow (10.0, gainDb / 40.0);
-    const double w = kTwoPi * kPresenceHz / sampleRate;
+    const double a = decibelsToShelfAmplitude (gainDb);
+    const double w = juce::MathConstants<double>::twoPi * kPresenceHz / sampleRate;
     const double alpha = std::sin (w) / (2.0 * kPresenceQ);
     const double a0 = 1.0 + alpha / a;
     return { (float) ((1.0 + alpha * a) / a0), (float) (-2.0 * std::cos (w) / a0), (float) ((1.0 - alpha * a) / a0),
@@ -31,14 +33,15 @@ DriveBiquad::Coefficients KatanaBoost::presenceCoefficients (float boost, double
 float KatanaBoost::driveGain (float boost) noexcept
 {
     const float b = knob (boost);
-    return std::pow (10.0f, 8.0f * b / 20.0f) * (1.8f * b + 1.0f);
+    return decibelsToLinear (8.0f * b) * (1.8f * b + 1.0f);
 }
 
 void KatanaBoost::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
-    highPassFactor = (float) (kHighPassTimeConstant / (1.0 / rate + kHighPassTimeConstant));
-    lowPassPole = (float) std::exp (-kTwoPi * kLowPassHz / rate);
+    highPassFactor = (float) rcHighPassFactor (kHighPassTimeConstant, rate);
+    lowPassPole = (float) cutoffPole (kLowPassHz, rate);
     presenceFilter.setCoefficients (presenceCoefficients (presenceBoost, rate));
     oversampler.prepare (capacity);
     reset();
@@ -62,6 +65,7 @@ void KatanaBoost::followBoost (float boost) noexcept
 
 void KatanaBoost::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

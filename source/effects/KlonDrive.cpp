@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLowPassHz = 6000.0;
 constexpr double kHighPassHz = 140.0;
 constexpr double kDcBlockHz = 35.0;
@@ -19,8 +21,6 @@ constexpr float kOutputScale = 0.72f;
 constexpr float kKnobTolerance = 1.0e-6f;
 
 float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
-
-float onePolePole (double hz, double sampleRate) { return (float) std::exp (-kTwoPi * hz / sampleRate); }
 } // namespace
 
 KlonDrive::Blend KlonDrive::Blend::forGain (float gain) noexcept
@@ -38,8 +38,8 @@ float KlonDrive::clip (float u) noexcept
 DriveBiquad::Coefficients KlonDrive::trebleCoefficients (float treble, double sampleRate) noexcept
 {
     // A high shelf whose α carries √(2A), which steepens the transition as the treble rises.
-    const double a = std::pow (10.0, ((knob (treble) - 0.5) * kShelfRangeDb) / 40.0);
-    const double w = kTwoPi * kShelfHz / sampleRate;
+    const double a = decibelsToShelfAmplitude ((knob (treble) - 0.5) * kShelfRangeDb);
+    const double w = juce::MathConstants<double>::twoPi * kShelfHz / sampleRate;
     const double cosW = std::cos (w);
     const double alpha = 0.5 * std::sin (w) * std::sqrt (2.0 * a);
     const double beta = 2.0 * std::sqrt (a) * alpha;
@@ -53,10 +53,11 @@ DriveBiquad::Coefficients KlonDrive::trebleCoefficients (float treble, double sa
 
 void KlonDrive::prepare (double hostSampleRate, int capacity)
 {
+    jassert (hostSampleRate > 0.0 && capacity > 0);
     rate = DriveOversampler::kFactor * hostSampleRate;
-    lowPassPole = onePolePole (kLowPassHz, rate);
-    highPassPole = onePolePole (kHighPassHz, rate);
-    dcBlockPole = onePolePole (kDcBlockHz, rate);
+    lowPassPole = (float) cutoffPole (kLowPassHz, rate);
+    highPassPole = (float) cutoffPole (kHighPassHz, rate);
+    dcBlockPole = (float) cutoffPole (kDcBlockHz, rate);
     trebleShelf.setCoefficients (trebleCoefficients (shelfTreble, rate));
     oversampler.prepare (capacity);
     reset();
@@ -80,6 +81,7 @@ void KlonDrive::followTreble (float treble) noexcept
 
 void KlonDrive::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    jassert (samples != nullptr || numSamples <= 0);
     oversampler.process (samples, numSamples, [this, &settings] (float* upsampled, int length) {
         processOversampled (upsampled, length, settings);
     });

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
@@ -14,25 +17,19 @@ constexpr float kThresholdSlopeDb = 38.0f;
 constexpr float kThresholdAtZeroDb = -72.0f;
 constexpr float kSilentEnvelope = 1.0e-6f;
 
-float onePoleCoefficient (double seconds, double sampleRate)
-{
-    return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
-}
-
 /** The gain release runs from 95 ms at k = 0 down to 45 ms at k = 1. */
 double gainReleaseSeconds (float amount)
 {
     return std::max (kMinimumGainReleaseSeconds, (95.0 - 50.0 * amount) * 0.001);
 }
-
-float levelToLinear (float dB) { return std::pow (10.0f, dB / 20.0f); }
 } // namespace
 
 void NoiseGate::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = newSampleRate;
-    attack = onePoleCoefficient (kAttackSeconds, sampleRate);
-    envelopeRelease = onePoleCoefficient (kEnvelopeReleaseSeconds, sampleRate);
+    attack = (float) timeConstantCoefficient (kAttackSeconds, sampleRate);
+    envelopeRelease = (float) timeConstantCoefficient (kEnvelopeReleaseSeconds, sampleRate);
     reset();
 }
 
@@ -49,6 +46,8 @@ float NoiseGate::thresholdDb (float amount) noexcept
 
 void NoiseGate::process (float* samples, int numSamples, float amount) noexcept
 {
+    jassert (attack > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     if (! (amount > kMinimumAmount))
         return;
     amount = std::min (amount, 1.0f);
@@ -56,9 +55,9 @@ void NoiseGate::process (float* samples, int numSamples, float amount) noexcept
     const float threshold = thresholdDb (amount);
     const float closedBelowDb = threshold - kGateRangeDb;
     // The target only needs a logarithm between the closed and open levels.
-    const float closedEnvelope = std::max (kSilentEnvelope, levelToLinear (closedBelowDb));
-    const float openEnvelope = levelToLinear (threshold);
-    const float gainRelease = onePoleCoefficient (gainReleaseSeconds (amount), sampleRate);
+    const float closedEnvelope = std::max (kSilentEnvelope, decibelsToLinear (closedBelowDb));
+    const float openEnvelope = decibelsToLinear (threshold);
+    const float gainRelease = (float) timeConstantCoefficient (gainReleaseSeconds (amount), sampleRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -70,7 +69,7 @@ void NoiseGate::process (float* samples, int numSamples, float amount) noexcept
         if (envelope <= closedEnvelope)
             target = 0.0f;
         else if (envelope < openEnvelope)
-            target = std::clamp ((20.0f * std::log10 (envelope) - closedBelowDb) / kGateRangeDb, 0.0f, 1.0f);
+            target = std::clamp ((linearToDecibels (envelope) - closedBelowDb) / kGateRangeDb, 0.0f, 1.0f);
 
         gain += (target - gain) * (target > gain ? attack : gainRelease);
         samples[i] = gain * x;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kReferenceRate = 48000.0;
 constexpr double kMinimumDecaySeconds = 0.3;
 constexpr double kDecaySpanSeconds = 5.7;
@@ -73,7 +74,7 @@ void PlateHallReverb::applySettings (const Settings& s) noexcept
     wetGain = (float) s.wetGain;
     damping = (float) s.damping;
     allpassFeedback = (float) s.allpassFeedback;
-    tonePole = (float) std::exp (-kTwoPi * s.toneCutoffHz / rate);
+    tonePole = (float) cutoffPole (s.toneCutoffHz, rate);
     toneAmount = (float) s.toneAmount;
 
     for (int c = 0; c < kNumCombs; ++c)

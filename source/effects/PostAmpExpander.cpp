@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
@@ -14,22 +17,20 @@ constexpr double kHoldSeconds = 0.01;
 constexpr float kExpansionSlope = 0.5f; // 1:2 below the threshold
 constexpr float kSilentLevel = 1.0e-6f;
 constexpr float kSilentLevelDb = -120.0f;
-constexpr float kDecibelsToNepers = 0.11512925464970229f; // ln(10) / 20
-
-float decayFactor (double seconds, double sampleRate) { return (float) std::exp (-1.0 / (seconds * sampleRate)); }
 
 float levelDb (float meanSquare)
 {
     const float rms = std::sqrt (meanSquare);
-    return rms > kSilentLevel ? 20.0f * std::log10 (rms) : kSilentLevelDb;
+    return rms > kSilentLevel ? linearToDecibels (rms) : kSilentLevelDb;
 }
 } // namespace
 
 void PostAmpExpander::prepare (double sampleRate)
 {
-    detectorCoefficient = 1.0f - decayFactor (kDetectorSeconds, sampleRate);
-    openingCoefficient = decayFactor (kOpeningSeconds, sampleRate);
-    closingCoefficient = decayFactor (kClosingSeconds, sampleRate);
+    jassert (sampleRate > 0.0);
+    detectorCoefficient = 1.0f - (float) timeConstantPole (kDetectorSeconds, sampleRate);
+    openingCoefficient = (float) timeConstantPole (kOpeningSeconds, sampleRate);
+    closingCoefficient = (float) timeConstantPole (kClosingSeconds, sampleRate);
     holdSamples = (int) (kHoldSeconds * sampleRate);
     reset();
 }
@@ -50,9 +51,11 @@ float PostAmpExpander::effectiveThresholdDb (float settingDb) noexcept
 
 void PostAmpExpander::process (float* samples, const float* detector, int numSamples, float thresholdSettingDb) noexcept
 {
+    jassert (detectorCoefficient > 0.0f); // prepare() has set the coefficients
+    jassert (samples != nullptr || numSamples <= 0);
     const float threshold = effectiveThresholdDb (thresholdSettingDb);
     // Comparing mean squares avoids a logarithm for every sample above the threshold.
-    const float thresholdMeanSquare = std::pow (10.0f, threshold / 10.0f);
+    const float thresholdMeanSquare = decibelsToMeanSquare (threshold);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -72,7 +75,7 @@ void PostAmpExpander::process (float* samples, const float* detector, int numSam
         const float c = gainDb < targetDb ? openingCoefficient : closingCoefficient;
         gainDb += (targetDb - gainDb) * (1.0f - c);
         if (gainDb != 0.0f)
-            samples[i] *= std::exp (gainDb * kDecibelsToNepers);
+            samples[i] *= decibelsToLinearByExp (gainDb);
     }
 }
 } // namespace rigforge

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kReferenceRate = 48000.0;
 constexpr double kInputHighPassHz = 180.0;
 constexpr float kInputLevel = 0.75f;
@@ -60,7 +61,7 @@ void SpringReverb::ModulatedLine::prepare (int length, double centreDelay, doubl
     write = 0;
     centre = centreDelay;
     phase = 0.0;
-    phaseIncrement = kTwoPi * lfoRateHz / sampleRate;
+    phaseIncrement = juce::MathConstants<double>::twoPi * lfoRateHz / sampleRate;
     lowPass = 0.0f;
 }
 
@@ -88,8 +89,8 @@ double SpringReverb::ModulatedLine::nextModulation() noexcept
 {
     const double s = std::sin (phase);
     phase += phaseIncrement;
-    if (phase > kTwoPi)
-        phase -= kTwoPi;
+    if (phase > juce::MathConstants<double>::twoPi)
+        phase -= juce::MathConstants<double>::twoPi;
     return s;
 }
 
@@ -97,7 +98,7 @@ void SpringReverb::prepare (int sampleRate)
 {
     rate = std::max (1, sampleRate);
     const double factor = rate / kReferenceRate;
-    highPassPole = std::exp (-kTwoPi * kInputHighPassHz / rate);
+    highPassPole = cutoffPole (kInputHighPassHz, rate);
     highPassed = previousMid = 0.0f;
 
     for (size_t i = 0; i < inputDiffusers.size(); ++i)
@@ -114,8 +115,8 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
                             const Settings& s) noexcept
 {
     const auto hpPole = (float) highPassPole;
-    const auto linePole = (float) std::exp (-kTwoPi * s.lineCutoffHz / rate);
-    const auto outputPole = (float) std::exp (-kTwoPi * s.outputCutoffHz / rate);
+    const auto linePole = (float) cutoffPole (s.lineCutoffHz, rate);
+    const auto outputPole = (float) cutoffPole (s.outputCutoffHz, rate);
     const auto self = (float) s.selfFeedback;
     const auto cross = (float) s.crossFeedback;
     const auto drive = (float) s.drive;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "dsp/Decibels.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 /** Sweeten below this only updates the settings; the signal passes. */
 constexpr double kAudibleSweeten = 1.0e-4;
 constexpr double kShelfSlopeDivisor = 1.414;
@@ -15,7 +17,7 @@ constexpr double kMaximumLowPassFraction = 0.45;
 
 CookbookBiquad::Coefficients shelf (bool high, double frequency, double gainDb, double sampleRate) noexcept
 {
-    const double A = CookbookBiquad::amplitudeForDecibels (gainDb);
+    const double A = decibelsToShelfAmplitude (gainDb);
     const double w = CookbookBiquad::omega (frequency, sampleRate);
     const double beta = 2.0 * std::sqrt (A) * std::sin (w) / kShelfSlopeDivisor;
     return high ? CookbookBiquad::highShelf (w, A, beta) : CookbookBiquad::lowShelf (w, A, beta);
@@ -23,7 +25,7 @@ CookbookBiquad::Coefficients shelf (bool high, double frequency, double gainDb, 
 
 CookbookBiquad::Coefficients bell (double frequency, double gainDb, double alphaDivisor, double sampleRate) noexcept
 {
-    const double A = CookbookBiquad::amplitudeForDecibels (gainDb);
+    const double A = decibelsToShelfAmplitude (gainDb);
     const double w = CookbookBiquad::omega (frequency, sampleRate);
     return CookbookBiquad::peaking (w, A, std::sin (w) / alphaDivisor);
 }
@@ -48,7 +50,7 @@ ToneSwitches::Voicing ToneSwitches::voicingFor (const Settings& settings, double
     const double requestedCutoff = 700.0 * x + (settings.bright ? 12800.0 : 9200.0);
     v.lowPassCutoffHz = requestedCutoff < kMinimumLowPassHz ? kMinimumLowPassHz
                                                             : std::min (kMaximumLowPassFraction * rate, requestedCutoff);
-    v.lowPassPole = std::exp (-kTwoPi * v.lowPassCutoffHz / rate);
+    v.lowPassPole = cutoffPole (v.lowPassCutoffHz, rate);
 
     v.filters[0] = shelf (false, 175.0, 1.8 * x + 4.2 * d, rate);
     v.filters[1] = bell (360.0, 2.6 * x + 1.6 * d, 1.64, rate);
@@ -71,6 +73,7 @@ void ToneSwitches::prepare (double newSampleRate)
 
 void ToneSwitches::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double sweeten = juce::jlimit (0.0f, 1.0f, settings.sweeten);
     if (! isActive (settings, sweeten, 0.0) || sampleRate <= 0.0)
         return;

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/EqualPowerMix.h"
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kHalfPi = 1.5707963267948966192313216916398;
 /** Below this fade the reverb is silent and its networks stand still. */
 constexpr double kSilentFade = 1.0e-5;
 } // namespace
 
 void VidovReverb::prepare (double sampleRate, int capacity)
 {
+    jassert (sampleRate > 0.0 && capacity > 0);
     rate = std::max (1, (int) sampleRate);
-    fadeCoefficient = 1.0 - std::exp (-1.0 / (kFadeSeconds * rate));
+    fadeCoefficient = timeConstantCoefficient (kFadeSeconds, rate);
     fade = 0.0;
     wetLeft.assign ((size_t) std::max (1, capacity), 0.0f);
     wetRight.assign ((size_t) std::max (1, capacity), 0.0f);
@@ -25,6 +28,8 @@ void VidovReverb::prepare (double sampleRate, int capacity)
 
 void VidovReverb::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (! wetLeft.empty()); // prepare() has sized the wet buffers, which the block runs through in pieces
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double mix = std::clamp ((double) settings.mix, 0.0, 1.0);
     const double target = settings.on && mix > 0.0 ? 1.0 : 0.0;
     // One step per block, so how long the fade takes depends on the block size.
@@ -33,9 +38,7 @@ void VidovReverb::process (float* left, float* right, int numSamples, const Sett
         return;
 
     const auto mode = (Mode) std::clamp ((int) settings.mode, 0, 2);
-    const double theta = mix * fade * kHalfPi;
-    const auto dryShare = (float) std::cos (theta);
-    const auto wetShare = (float) std::sin (theta);
+    const auto shares = sineLawShares (mix * fade);
 
     // The wet buffers hold `capacity` samples; a longer block runs in pieces.
     const int chunk = (int) wetLeft.size();
@@ -47,8 +50,8 @@ void VidovReverb::process (float* left, float* right, int numSamples, const Sett
         runNetwork (mode, l, r, n, settings);
         for (int i = 0; i < n; ++i)
         {
-            l[i] = l[i] * dryShare + wetLeft[(size_t) i] * wetShare;
-            r[i] = r[i] * dryShare + wetRight[(size_t) i] * wetShare;
+            l[i] = shares.mix (l[i], wetLeft[(size_t) i]);
+            r[i] = shares.mix (r[i], wetRight[(size_t) i]);
         }
     }
 }

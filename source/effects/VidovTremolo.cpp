@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
+#include "dsp/OnePole.h"
+
 namespace rigforge
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kMinimumRateHz = 0.5;
 constexpr double kRateSpanHz = 11.5;
 /** Once the depth has glided below this with the switch off, the tremolo stops. */
@@ -23,8 +26,9 @@ double VidovTremolo::lfoRateHz (float rate) noexcept
 
 void VidovTremolo::prepare (double newSampleRate)
 {
+    jassert (newSampleRate > 0.0);
     sampleRate = std::max (1, (int) newSampleRate);
-    depthCoefficient = 1.0 - std::exp (-1.0 / (kDepthGlideSeconds * sampleRate));
+    depthCoefficient = timeConstantCoefficient (kDepthGlideSeconds, sampleRate);
     depthSmoothed = 0.0;
     phase = 0.0;
 }
@@ -42,6 +46,8 @@ double VidovTremolo::shapeValue (Shape shape, double sine, double cyclePosition,
 
 void VidovTremolo::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
+    jassert (depthCoefficient > 0.0); // prepare() has set the depth glide
+    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
     const double intensity = std::clamp ((double) settings.intensity, 0.0, 1.0);
     const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
     const double target = settings.on ? 1.0 : 0.0;
@@ -52,16 +58,16 @@ void VidovTremolo::process (float* left, float* right, int numSamples, const Set
         return;
     }
 
-    const double increment = kTwoPi * lfoRateHz (settings.rate) / sampleRate;
+    const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
     for (int i = 0; i < numSamples; ++i)
     {
         depthSmoothed += (target - depthSmoothed) * depthCoefficient;
         const double sine = std::sin (phase);
         phase += increment;
-        if (phase > kTwoPi)
-            phase -= kTwoPi;
+        if (phase > juce::MathConstants<double>::twoPi)
+            phase -= juce::MathConstants<double>::twoPi;
         // "Tube" is a triangle read from the advanced phase.
-        const double v = shapeValue (shape, sine, phase / kTwoPi, intensity);
+        const double v = shapeValue (shape, sine, phase / juce::MathConstants<double>::twoPi, intensity);
         const auto gain = (float) (depthSmoothed * (std::max (v, 0.0) - 1.0) + 1.0);
         left[i] *= gain;
         right[i] *= gain;

@@ -3,6 +3,7 @@
 // What one processBlock hands to each stage of the chain: the work buffers and the block's
 // context (length, rates, the parameter values and the flags read under the state lock).
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ChainParameters.h"
@@ -22,6 +23,17 @@ struct ChainBuffers
             buffer->assign ((size_t) capacity, 0.0f);
         modelInput.assign ((size_t) capacity, 0.0);
         modelOutput.assign ((size_t) capacity, 0.0);
+    }
+
+    /** Every buffer has room for a block of `numSamples`. The stages rely on it; the chain makes
+        sure of it before it runs them. */
+    bool holds (int numSamples) const noexcept
+    {
+        const auto n = (size_t) std::max (0, numSamples);
+        for (const auto* buffer : { &mono, &scratch, &preGate, &left, &right })
+            if (buffer->size() < n)
+                return false;
+        return modelInput.size() >= n && modelOutput.size() >= n;
     }
 
     /** Sizes go to zero; the storage stays for the next prepareToPlay. */

@@ -60,6 +60,7 @@ void EqStage::processAt (EqPlace where, ChainBuffers& buffers, const BlockContex
 {
     if (where != place)
         return;
+    jassert (buffers.holds (context.numSamples));
     const auto gains = gainsFrom (context.params);
     fade.run (buffers.mono.data(), buffers.scratch.data(), context.numSamples,
               [this, &gains] (float* samples, int n) { eq.process (samples, n, gains); });

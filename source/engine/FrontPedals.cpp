@@ -23,6 +23,7 @@ void silenceNonFiniteSamples (float* samples, int numSamples) noexcept
 
 void FrontPedals::prepare (double sampleRate, int capacity, const ChainParameters& params)
 {
+    jassert (sampleRate > 0.0 && capacity > 0);
     blockCapacity = capacity;
     fadeValues.assign ((size_t) capacity, 0.0f);
 
@@ -45,6 +46,7 @@ void FrontPedals::prepare (double sampleRate, int capacity, const ChainParameter
 void FrontPedals::process (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
+    jassert (n <= blockCapacity && buffers.holds (n));
     if (n <= 0 || n > blockCapacity || ! fits (buffers.mono, n) || ! fits (buffers.scratch, n))
         return;
 
@@ -58,6 +60,7 @@ void FrontPedals::process (ChainBuffers& buffers, const BlockContext& context)
 void FrontPedals::processExpander (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
+    jassert (buffers.holds (n));
     if (n <= 0 || ! fits (buffers.mono, n))
         return;
     if (expanderResetPending.exchange (false))

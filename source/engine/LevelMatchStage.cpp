@@ -8,6 +8,7 @@ LevelMatchStage::LevelMatchStage (RigState& rigState) : state (rigState), shared
 
 void LevelMatchStage::prepare (double sampleRate)
 {
+    jassert (sampleRate > 0.0);
     unit.prepare ((int) sampleRate);
     lastSerial = -1;
     mode = LevelMatchState::modeNone;
@@ -17,6 +18,7 @@ void LevelMatchStage::prepare (double sampleRate)
 
 void LevelMatchStage::capture (const float* left, const float* right, const BlockContext& context)
 {
+    jassert ((left != nullptr && right != nullptr) || context.numSamples <= 0);
     if (shared.matchSerial.load() != lastSerial)
         takeNewRequest();
     if (! unit.isActive())

@@ -26,6 +26,7 @@ ModelRunner::ModelRunner()
 
 void ModelRunner::prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed)
 {
+    jassert (hostSampleRate > 0.0);
     LanczosResampler::buildTables();
     // The converters are made here once; the audio thread only ever changes their rates.
     if (toModelRate == nullptr)
@@ -85,6 +86,7 @@ void ModelRunner::run (float* mono, int n, const std::shared_ptr<nam::DSP>& mode
 
 void ModelRunner::runAtHostRate (float* mono, int n, nam::DSP& model, ChainBuffers& buffers) noexcept
 {
+    jassert (buffers.holds (n));
     std::copy (mono, mono + n, buffers.modelInput.begin());
     double* input[] = { buffers.modelInput.data() };
     double* output[] = { buffers.modelOutput.data() };

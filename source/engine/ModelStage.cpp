@@ -24,6 +24,7 @@ juce::String fileNameOf (const juce::String& path)
 
 void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, const ChainParameters& params)
 {
+    jassert (sampleRate > 0.0 && maxBlockSize > 0);
     std::shared_ptr<nam::DSP> installedAmp, installedCab;
     std::shared_ptr<IRProcessor> installedIr;
     {
@@ -63,6 +64,7 @@ void ModelStage::beginBlock (RigState& state)
 void ModelStage::processAmp (ChainBuffers& buffers, const BlockContext& context)
 {
     const int n = context.numSamples;
+    jassert (buffers.holds (n));
     float* mono = buffers.mono.data();
 
     newAmpModel = ampModel != nullptr && ampRunner.isNewModel (ampModel);
@@ -118,6 +120,7 @@ void ModelStage::bypassCabinetModel (const BlockContext& context)
 
 void ModelStage::runImpulseResponse (ChainBuffers& buffers, int n)
 {
+    jassert (buffers.holds (n));
     impulseResponse->process (buffers.mono.data(), buffers.scratch.data(), n);
     std::copy (buffers.scratch.begin(), buffers.scratch.begin() + n, buffers.mono.begin());
     applyCabTrim (buffers.mono.data(), n);
@@ -132,6 +135,7 @@ void ModelStage::applyCabTrim (float* mono, int n) noexcept
 void ModelStage::runCabinetModel (ChainBuffers& buffers, const BlockContext& context, const RigState& state)
 {
     const int n = context.numSamples;
+    jassert (n > 0 && buffers.holds (n)); // the input trim's mean divides by n
     float* mono = buffers.mono.data();
     const bool measuring = context.debugLogging;
     CabNamTelemetry::Values values;

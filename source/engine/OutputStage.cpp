@@ -10,6 +10,7 @@ constexpr double kLevelRampSeconds = 0.05;
 
 void OutputStage::prepare (double sampleRate, int capacity, int numOutputChannels, const OutputGainTargets& targets)
 {
+    jassert (sampleRate > 0.0 && capacity > 0);
     outputGain.prepare (sampleRate, kOutputRampSeconds, targets.outputDb);
     autoLevelGain.prepare (sampleRate, kLevelRampSeconds, targets.autoLevelDb);
     modelTrimGain.prepare (sampleRate, kLevelRampSeconds, targets.modelTrimDb);
@@ -33,6 +34,8 @@ void OutputStage::setTargets (const OutputGainTargets& targets) noexcept
 float OutputStage::applyGains (ChainBuffers& buffers, juce::AudioBuffer<float>& output, int n) noexcept
 {
     const int numOut = output.getNumChannels();
+    jassert (numOut >= 1 && output.getNumSamples() >= n);
+    jassert (buffers.holds (n));
     float* outLeft = output.getWritePointer (0);
     float* outRight = numOut >= 2 ? output.getWritePointer (1) : nullptr;
     float* left = buffers.left.data();
@@ -59,6 +62,7 @@ float OutputStage::applyGains (ChainBuffers& buffers, juce::AudioBuffer<float>& 
 
 void OutputStage::limit (juce::AudioBuffer<float>& output, int n) noexcept
 {
+    jassert (limiterChannels > 0 && n <= output.getNumSamples()); // prepared, and within the block
     const int channels = std::min (output.getNumChannels(), limiterChannels);
     juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
     limiter.process (juce::dsp::ProcessContextReplacing<float> (block));

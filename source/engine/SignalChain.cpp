@@ -58,6 +58,7 @@ OutputGainTargets SignalChain::outputTargets (const ChainParameters& p) const no
 
 void SignalChain::prepare (double newSampleRate, int maximumBlockSize, int numOutputChannels)
 {
+    jassert (newSampleRate > 0.0 && maximumBlockSize > 0);
     {
         const juce::SpinLock::ScopedLockType lock (state.stateLock);
         sampleRate = newSampleRate;

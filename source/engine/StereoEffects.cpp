@@ -36,6 +36,7 @@ void StereoEffects::process (ChainBuffers& buffers, const BlockContext& context)
 {
     const auto& p = context.params;
     const int n = context.numSamples;
+    jassert (buffers.holds (n));
     float* left = buffers.left.data();
     float* right = buffers.right.data();
 

@@ -11,6 +11,7 @@ void TunerStage::process (const juce::AudioBuffer<float>& buffer, int numInputCh
 {
     if (numInputChannels <= 0 || buffer.getNumChannels() <= 0)
         return;
+    jassert (context.numSamples <= buffer.getNumSamples());
 
     const float* left = buffer.getReadPointer (0);
     const float* right = numInputChannels >= 2 && buffer.getNumChannels() >= 2 ? buffer.getReadPointer (1) : nullptr;

@@ -9,6 +9,7 @@ void VoicingStage::prepare (double sampleRate)
 
 void VoicingStage::process (ChainBuffers& buffers, const BlockContext& context)
 {
+    jassert (buffers.holds (context.numSamples));
     voicing.process (buffers.mono.data(), context.numSamples, context.params.cabVoice);
 }
 } // namespace rigforge

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include <juce_core/juce_core.h>
+
 namespace rigforge::autolevel
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 /** Silence after the last note, so that its decay and any model tail are measured. */
 constexpr double kTailSeconds = 0.08;
 /** The phrase stays clear of full scale, as a DI signal does. */
@@ -35,7 +36,7 @@ void addNote (std::vector<double>& buffer, const PhraseNote& note, double sample
     const auto total = (std::int64_t) buffer.size();
     const auto start = std::clamp ((std::int64_t) std::floor (note.onsetSeconds * sampleRate), (std::int64_t) 0, total - 1);
     const auto count = std::max ((std::int64_t) 1, (std::int64_t) std::ceil (note.durationSeconds * sampleRate));
-    const double omega = 2.0 * kPi * note.frequencyHz;
+    const double omega = juce::MathConstants<double>::twoPi * note.frequencyHz;
 
     for (std::int64_t i = 0; i < count && start + i < total; ++i)
     {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <numeric>
 
+#include "dsp/Decibels.h"
+
 namespace rigforge::autolevel
 {
 LoudestWindowsMeter::LoudestWindowsMeter (double sampleRate)
@@ -55,6 +57,6 @@ double LoudestWindowsMeter::windowLevelDb (double sumOfSquares, int count)
     const double rms = std::sqrt (sumOfSquares / count);
     if (rms <= 0.0)
         return kWindowFloorDb;
-    return std::max (kWindowFloorDb, 20.0 * std::log10 (rms));
+    return std::max (kWindowFloorDb, linearToDecibels (rms));
 }
 } // namespace rigforge::autolevel
