@@ -9,7 +9,7 @@ juce::String UserSceneSlots::defaultName (int slot)
 
 void UserSceneSlots::resetAll (const std::vector<float>& values)
 {
-    for (int slot = 0; slot < kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
         reset (slot, values);
 }
 
