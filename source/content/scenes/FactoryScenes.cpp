@@ -6,9 +6,6 @@ namespace
 {
 using namespace ParamIDs;
 
-const char* const kSceneNames[kNumFactoryScenes] = { "Duzerarazi Zarav", "Secret Slap Clean", "BB Edge Rhythm",
-                                                     "Funk Swirl",       "Continuum",         "Lead Push" };
-
 const std::array<int, kNumFactoryScenes> kSceneEqPresets { 1, 2, 2, 4, 6, 6 };
 
 /** One parameter across the six scenes. */
@@ -119,6 +116,7 @@ std::array<float, 4> FactoryScenes::eqPresetBands (int presetIndex)
 
 juce::String FactoryScenes::sceneName (int sceneIndex)
 {
-    return isFactoryScene (sceneIndex) ? kSceneNames[sceneIndex - 1] : "";
+    // The scene selector lists the factory scenes under their names, right after "Custom".
+    return isFactoryScene (sceneIndex) ? kScenePresetChoices[sceneIndex] : "";
 }
 } // namespace rigforge

@@ -124,7 +124,7 @@ void SceneManager::toggleSwitchParameter (const juce::String& id)
 juce::String SceneManager::getSceneDisplayName (int sceneIndex) const
 {
     if (sceneIndex <= 0)
-        return "Custom";
+        return kScenePresetChoices[0]; // "Custom"
     if (FactoryScenes::isFactoryScene (sceneIndex))
         return FactoryScenes::sceneName (sceneIndex);
     return slots.displayName (userSlotOf (sceneIndex));

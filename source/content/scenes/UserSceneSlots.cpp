@@ -4,7 +4,8 @@ namespace rigforge
 {
 juce::String UserSceneSlots::defaultName (int slot)
 {
-    return "User Scene " + juce::String (slot + 1);
+    // The name the scene selector lists for the slot while the player has not named it.
+    return isValidSlot (slot) ? juce::String (kScenePresetChoices[kFirstUserScene + slot]) : juce::String();
 }
 
 void UserSceneSlots::resetAll (const std::vector<float>& values)

@@ -23,7 +23,7 @@ struct UserSceneSlot
 class UserSceneSlots
 {
 public:
-    /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"). */
+    /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"); empty for no slot. */
     static juce::String defaultName (int slot);
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < kNumUserSceneSlots; }
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "content/parameters/ParameterTable.h"
 #include "content/state/StateKeys.h"
 #include "content/state/StateReader.h"
-#include "content/ParameterIds.h"
 
 namespace rigforge
 {

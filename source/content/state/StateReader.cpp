@@ -4,7 +4,7 @@
 #include "content/scenes/SceneTrims.h"
 #include "content/state/StateKeys.h"
 #include "content/scenes/UserSceneSlots.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterTable.h"
 
 namespace rigforge
 {
