@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "content/assets/AssetKind.h"
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/assets/RegularFile.h"
 #include "content/autolevel/SyntheticCabLevelling.h"
@@ -14,8 +15,6 @@ namespace rigforge
 {
 namespace
 {
-constexpr const char* kSyntheticCabMarker = "__synthetic-default-cab-ir__";
-
 /** What the re-run measures, copied under the state lock. */
 struct RigSnapshot
 {
