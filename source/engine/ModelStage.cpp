@@ -1,6 +1,6 @@
 #include "engine/ModelStage.h"
 
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 
 #include "cabinet/IRProcessor.h"
 #include "nam/DSP.h"

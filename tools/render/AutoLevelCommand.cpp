@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "cabinet/IRProcessor.h"
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 #include "content/parameters/ParameterTable.h"
 #include "content/autolevel/SyntheticCabLevelling.h"
 #include "nam/loader/ModelLoader.h"
