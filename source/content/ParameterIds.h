@@ -1,8 +1,7 @@
 #pragma once
 
-// Parameter identifiers of the processor, and the fixed table of the 41 parameters a scene holds.
-
-#include <array>
+// The processor's parameter IDs, by the names the code uses; everything else about each parameter
+// is in content/parameters/ParameterTable.h.
 
 namespace rigforge::ParamIDs
 {
@@ -60,26 +59,4 @@ inline constexpr const char* reverbMix = "vidov_reverb_mix";
 inline constexpr const char* reverbDecay = "vidov_reverb_decay";
 inline constexpr const char* reverbTone = "vidov_reverb_tone";
 inline constexpr const char* reverbMode = "vidov_reverb_mode";
-
-inline constexpr int numParameters = 54;
 } // namespace rigforge::ParamIDs
-
-namespace rigforge
-{
-inline constexpr int kNumSceneParameters = 41;
-
-/** The parameters a scene sets, always in this order (user slots and the saved state rely on it). */
-inline constexpr std::array<const char*, kNumSceneParameters> kSceneParameterIds {
-    ParamIDs::eqOn,         ParamIDs::eqPreset,      ParamIDs::eqLow,        ParamIDs::eqLowMid,
-    ParamIDs::eqHighMid,    ParamIDs::eqHigh,        ParamIDs::eqMaster,     ParamIDs::bloom,
-    ParamIDs::eqPosition,   ParamIDs::driveOrder,    ParamIDs::compOn,       ParamIDs::compSustain,
-    ParamIDs::compBlend,    ParamIDs::compLevel,     ParamIDs::katanaOn,     ParamIDs::katanaBoost,
-    ParamIDs::katanaVolume, ParamIDs::bbOn,          ParamIDs::bbGain,       ParamIDs::bbTone,
-    ParamIDs::bbVolume,     ParamIDs::klonOn,        ParamIDs::klonGain,     ParamIDs::klonTreble,
-    ParamIDs::klonOutput,   ParamIDs::aquaOn,        ParamIDs::aquaDelay,    ParamIDs::aquaFeedback,
-    ParamIDs::aquaMix,      ParamIDs::chorusOn,      ParamIDs::chorusRate,   ParamIDs::chorusDepth,
-    ParamIDs::tremOn,       ParamIDs::tremRate,      ParamIDs::tremIntensity, ParamIDs::tremMode,
-    ParamIDs::reverbOn,     ParamIDs::reverbDecay,   ParamIDs::reverbMix,    ParamIDs::reverbTone,
-    ParamIDs::reverbMode,
-};
-} // namespace rigforge

@@ -1,23 +1,9 @@
 #include "engine/ModelRunner.h"
 
-#include <cmath>
-
-#include "content/assets/ModelMaxBlock.h"
 #include "nam/DSP.h"
 
 namespace rigforge
 {
-namespace
-{
-constexpr double kUnknownRate = -1.0;
-constexpr double kLowestConvertibleRate = 1.0;
-
-bool needsConversion (double modelRate, double hostRate) noexcept
-{
-    return modelRate != kUnknownRate && std::abs (modelRate - hostRate) > ModelRunner::kRateTolerance;
-}
-} // namespace
-
 ModelRunner::ModelRunner()
     : hostInput ((size_t) kHostBufferSize, 0.0), hostOutput ((size_t) kHostBufferSize, 0.0),
       modelInput ((size_t) kModelBufferSize, 0.0), modelOutput ((size_t) kModelBufferSize, 0.0)
@@ -43,15 +29,8 @@ void ModelRunner::configure (const nam::DSP& model) noexcept
 {
     const double modelRate = model.expectedSampleRate();
     resampling = false;
-    if (! needsConversion (modelRate, rateInUse))
-        return;
-
-    const double ratio = modelRate / rateInUse;
-    if (! std::isfinite (ratio) || ratio <= 0.0 || ratio > kMaximumRateRatio)
-        return; // refused: the model runs at the host rate
-    if (toModelRate == nullptr || toHostRate == nullptr || modelRate < kLowestConvertibleRate
-        || rateInUse < kLowestConvertibleRate)
-        return;
+    if (! runsConverted (modelRate, rateInUse) || toModelRate == nullptr || toHostRate == nullptr)
+        return; // the model runs at the host rate
 
     // Fresh converters and cleared ones are the same thing here: new rates, empty history.
     toModelRate->setRates (rateInUse, modelRate);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cabinet/LanczosResampler.h"
+#include "content/assets/ModelRateConversion.h"
 #include "engine/ChainBlock.h"
 
 namespace nam
@@ -22,13 +23,9 @@ class ModelRunner
 public:
     /** Host-rate samples converted in one piece; longer blocks are run in several pieces. */
     static constexpr int kHostBufferSize = 8192;
-    /** Model-rate samples one piece can give: twice the host piece (the highest ratio allowed)
-        plus the converter's look-ahead. */
-    static constexpr int kModelBufferSize = 2 * kHostBufferSize + 88;
-    /** Rates closer than this count as equal. */
-    static constexpr double kRateTolerance = 0.5;
-    /** A model more than this many times faster than the host runs unconverted. */
-    static constexpr double kMaximumRateRatio = 2.0;
+    /** Model-rate samples one piece can give: the host piece at the highest ratio allowed plus the
+        converter's margin. */
+    static constexpr int kModelBufferSize = (int) kMaximumResampleRatio * kHostBufferSize + kResamplerMarginFrames;
 
     ModelRunner();
 

@@ -1,6 +1,6 @@
 #include "engine/ModelStage.h"
 
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 
 #include "cabinet/IRProcessor.h"
 #include "nam/DSP.h"
@@ -11,7 +11,7 @@ namespace
 {
 float clampedCabTrim (const ChainParameters& params) noexcept
 {
-    return juce::jlimit (ModelStage::kCabTrimMinDb, ModelStage::kCabTrimMaxDb, params.cabTrim);
+    return juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb, params.cabTrim);
 }
 
 float levelDb (float gain) noexcept { return gainToDecibels (gain); }

@@ -21,8 +21,6 @@ public:
     static constexpr double kFadeInSeconds = 0.02;
     static constexpr double kCabNamInputRampSeconds = 0.01;
     static constexpr double kCabTrimRampSeconds = 0.03;
-    static constexpr float kCabTrimMinDb = -18.0f;
-    static constexpr float kCabTrimMaxDb = 12.0f;
 
     /** Off the audio thread: resets the installed models for the host rate and block size,
         prepares the impulse response, and sets up the cabinet gains. */

@@ -177,7 +177,7 @@ AssetHooks RigforgeAudioProcessor::assetHooks()
     hooks.selectFirstScene = [this] { selectFirstSceneForReset(); };
     hooks.saveStateNow = [this] { saveStandaloneStateNow(); };
     hooks.cabTrimDb = [this] {
-        return juce::jlimit (ModelStage::kCabTrimMinDb, ModelStage::kCabTrimMaxDb,
+        return juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb,
                              parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
     };
     return hooks;
@@ -201,8 +201,6 @@ void RigforgeAudioProcessor::saveStandaloneStateNow()
 
 namespace
 {
-constexpr float kCabTrimMinDb = -18.0f;
-constexpr float kCabTrimMaxDb = 12.0f;
 /** Below this a cab trim counts as untouched, above it a legacy IR trim counts as set. */
 constexpr float kLegacyTrimThresholdDb = 0.05f;
 } // namespace

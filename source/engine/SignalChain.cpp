@@ -51,7 +51,7 @@ OutputGainTargets SignalChain::outputTargets (const ChainParameters& p) const no
     OutputGainTargets targets;
     targets.outputDb = p.output;
     targets.autoLevelDb = state.settings.modelAutoLevelEnabled.load() != 0 ? state.assets.autoLevelGainDb.load() : 0.0f;
-    targets.modelTrimDb = juce::jlimit (-12.0f, 12.0f, p.modelTrim);
+    targets.modelTrimDb = juce::jlimit (kModelTrimMinDb, kModelTrimMaxDb, p.modelTrim);
     targets.sceneDb = state.sceneTrims.outputTrimDb (ChainParameters::choiceIndex (p.scenePreset));
     return targets;
 }

@@ -3,7 +3,8 @@
 #include <iostream>
 
 #include "cabinet/IRProcessor.h"
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
+#include "content/parameters/ParameterTable.h"
 #include "content/autolevel/SyntheticCabLevelling.h"
 #include "nam/loader/ModelLoader.h"
 
@@ -15,8 +16,6 @@ constexpr int kDefaultRate = 48000;
 constexpr int kMinimumRate = 8000;
 constexpr int kMaximumRate = 768000;
 constexpr int kDefaultMeasurementBlock = 512;
-constexpr double kCabTrimMinimumDb = -18.0;
-constexpr double kCabTrimMaximumDb = 12.0;
 
 struct AutoLevelOptions
 {
@@ -28,6 +27,12 @@ struct AutoLevelOptions
     float cabTrimDb = 0.0f;
 };
 
+/** "-18 to 12" or "-18 and 12": the cab trim parameter's range. */
+std::string cabTrimRangeText (const char* joiner)
+{
+    return (juce::String (kCabTrimMinDb) + " " + joiner + " " + juce::String (kCabTrimMaxDb)).toStdString();
+}
+
 float parseCabTrim (const juce::String& text)
 {
     const auto utf8 = text.trim().toStdString();
@@ -35,8 +40,8 @@ float parseCabTrim (const juce::String& text)
     const double value = std::strtod (utf8.c_str(), &end);
     if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
         throw ToolError ("--cab-trim needs a number of dB, got \"" + utf8 + "\"");
-    if (value < kCabTrimMinimumDb || value > kCabTrimMaximumDb)
-        throw ToolError ("--cab-trim must be between -18 and 12 dB");
+    if (value < kCabTrimMinDb || value > kCabTrimMaxDb)
+        throw ToolError ("--cab-trim must be between " + cabTrimRangeText ("and") + " dB");
     return (float) value;
 }
 
@@ -133,7 +138,7 @@ juce::String autoLevelCommandHelp()
            "  Computes the model's auto-level gain as loading it would: renders the test phrase through\n"
            "  the model (and the cabinet) at R Hz (default 48000) in blocks of N samples (default 512) and\n"
            "  prints where the gain came from, the loudness the file states, the measured level and the\n"
-           "  final gain. --cab-trim (-18 to 12 dB) trims an impulse-response file.\n";
+           "  final gain. --cab-trim (" + cabTrimRangeText ("to") + " dB) trims an impulse-response file.\n";
 }
 
 int runAutoLevelCommand (Arguments args)

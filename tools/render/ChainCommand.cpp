@@ -5,6 +5,7 @@
 #include "AssetOptions.h"
 #include "ParameterSettings.h"
 #include "StateOptions.h"
+#include "content/scenes/SceneCounts.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::render
@@ -12,7 +13,6 @@ namespace rigforge::render
 namespace
 {
 constexpr int kNoScene = -1;
-constexpr int kLastScene = 14;
 
 struct ChainOptions
 {
@@ -39,7 +39,7 @@ ChainOptions parseChainOptions (Arguments& args)
         else if (option == "--save-state")
             options.stateOut = fileArgument (args.valueFor (option));
         else if (option == "--scene")
-            options.scene = args.intValueFor (option, 0, kLastScene);
+            options.scene = args.intValueFor (option, 0, kNumScenes);
         else if (parseAssetOption (option, args, options.assets))
             continue;
         else

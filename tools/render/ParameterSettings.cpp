@@ -1,6 +1,7 @@
 #include "ParameterSettings.h"
 
 #include "RenderTool.h"
+#include "content/parameters/ParameterTable.h"
 
 namespace rigforge::render
 {
@@ -62,25 +63,48 @@ void applySavedSetting (RigforgeAudioProcessor& processor, const SavedSetting& s
     setting.apply (processor, value);
 }
 
-float checkedNaturalValue (juce::RangedAudioParameter& parameter, const juce::String& id, double value)
+float checkedNaturalValue (const ParameterDescriptor& parameter, const juce::String& id, double value)
 {
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+    const auto& spec = parameter.value;
+    switch (spec.kind)
     {
-        const int count = choice->choices.size();
-        if (value != std::floor (value) || value < 0 || value >= count)
-            outOfRange (id, value, "a choice index from 0 to " + juce::String (count - 1));
-        return (float) value;
+        case ParameterKind::choice:
+        {
+            const int count = (int) spec.choices.size();
+            if (value != std::floor (value) || value < 0 || value >= count)
+                outOfRange (id, value, "a choice index from 0 to " + juce::String (count - 1));
+            return (float) value;
+        }
+        case ParameterKind::toggle:
+            if (value != 0.0 && value != 1.0)
+                outOfRange (id, value, "0 or 1");
+            return (float) value;
+        case ParameterKind::floating:
+            break;
     }
-    if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-    {
-        if (value != 0.0 && value != 1.0)
-            outOfRange (id, value, "0 or 1");
-        return (float) value;
-    }
-    const auto& range = parameter.getNormalisableRange();
-    if (value < range.start || value > range.end)
-        outOfRange (id, value, juce::String (range.start) + " to " + juce::String (range.end));
+    if (value < spec.minimum || value > spec.maximum)
+        outOfRange (id, value, juce::String (spec.minimum) + " to " + juce::String (spec.maximum));
     return (float) value;
+}
+
+juce::String describeParameter (const ParameterDescriptor& parameter)
+{
+    const auto& spec = parameter.value;
+    juce::String line = "  " + juce::String (parameter.id).paddedRight (' ', 22);
+    switch (spec.kind)
+    {
+        case ParameterKind::choice:
+            line << "choice 0.." << ((int) spec.choices.size() - 1) << " ("
+                 << juce::StringArray (spec.choices.data(), (int) spec.choices.size()).joinIntoString (", ") << ")";
+            break;
+        case ParameterKind::toggle:
+            line << "0 or 1";
+            break;
+        case ParameterKind::floating:
+            line << spec.minimum << " to " << spec.maximum;
+            break;
+    }
+    return line << ", default " << juce::String (spec.defaultValue);
 }
 } // namespace
 
@@ -97,7 +121,7 @@ void applySetting (RigforgeAudioProcessor& processor, const juce::String& assign
         return;
     }
 
-    auto* parameter = processor.getParameterTree().getParameter (id);
+    const auto* parameter = findParameter (id.toRawUTF8());
     if (parameter == nullptr)
         throw ToolError ("--set: unknown parameter \"" + id.toStdString() + "\"");
 
@@ -114,23 +138,8 @@ void applySavedSettings (RigforgeAudioProcessor& processor, const juce::StringAr
 juce::String describeSettableIds (RigforgeAudioProcessor& processor)
 {
     juce::StringArray lines;
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-        juce::String line = "  " + ranged->getParameterID().paddedRight (' ', 22);
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
-            line << "choice 0.." << (choice->choices.size() - 1) << " (" << choice->choices.joinIntoString (", ") << ")";
-        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
-            line << "0 or 1";
-        else
-            line << ranged->getNormalisableRange().start << " to " << ranged->getNormalisableRange().end;
-        // Rounded to the parameters' finest step, so float noise does not show as -5.4e-07.
-        const float defaultValue = std::round (ranged->convertFrom0to1 (ranged->getDefaultValue()) * 100.0f) / 100.0f;
-        line << ", default " << juce::String (defaultValue + 0.0f);
-        lines.add (line);
-    }
+    for (const auto& parameter : kParameterTable)
+        lines.add (describeParameter (parameter));
     for (const auto& setting : savedSettings)
         lines.add ("  " + juce::String (setting.name).paddedRight (' ', 21) + " "
                    + (setting.isSwitch ? juce::String ("setting, 0 or 1")

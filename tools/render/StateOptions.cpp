@@ -1,5 +1,6 @@
 #include "StateOptions.h"
 
+#include "content/scenes/SceneCounts.h"
 #include "content/state/AtomicFileWriter.h"
 #include "content/state/StateCodec.h"
 
@@ -58,7 +59,7 @@ void saveStateFile (RigforgeAudioProcessor& processor, const juce::File& file)
 juce::String stateOptionsHelp()
 {
     return "  --state FILE restores a saved rig first (a state block or a standalone-state.bin file);\n"
-           "  --scene N (0..14) then selects a scene as the scene selector does; --set values come last.\n"
+           "  --scene N (0.." + juce::String (kNumScenes) + ") then selects a scene as the scene selector does; --set values come last.\n"
            "  --save-state FILE writes the rig's state after rendering.\n";
 }
 } // namespace rigforge::render

@@ -1,6 +1,6 @@
 #include "content/assets/HostModelBuilder.h"
 
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 #include "nam/activations/ActivationRegistry.h"
 #include "nam/loader/ModelLoader.h"
 

@@ -8,7 +8,7 @@
 #include "content/autolevel/LevelMeasurementCabinet.h"
 #include "content/autolevel/LoudestWindowsMeter.h"
 #include "content/autolevel/ModelAutoLevel.h"
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 #include "content/autolevel/MonoModelRunner.h"
 #include "nam/DSP.h"
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "content/assets/AssetKind.h"
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/assets/RegularFile.h"
 #include "content/autolevel/SyntheticCabLevelling.h"
+#include "content/parameters/ParameterTable.h"
 #include "content/RigState.h"
 #include "nam/loader/ModelLoader.h"
 
@@ -13,10 +15,6 @@ namespace rigforge
 {
 namespace
 {
-constexpr const char* kSyntheticCabMarker = "__synthetic-default-cab-ir__";
-constexpr float kCabTrimMinimumDb = -18.0f;
-constexpr float kCabTrimMaximumDb = 12.0f;
-
 /** What the re-run measures, copied under the state lock. */
 struct RigSnapshot
 {
@@ -77,7 +75,7 @@ std::optional<AutoLevelResult> levelCopyOfModel (const RigSnapshot& rig, float c
 
     return computeAutoLevel ((double) rig.hostRate, *model, rig.modelPath, rig.activeIrPath(), rig.activeCabNamPath(),
                              rig.hostBlockSize, rig.syntheticCab ? &syntheticSamples : nullptr,
-                             std::clamp (cabTrimDb, kCabTrimMinimumDb, kCabTrimMaximumDb));
+                             std::clamp (cabTrimDb, kCabTrimMinDb, kCabTrimMaxDb));
 }
 } // namespace
 

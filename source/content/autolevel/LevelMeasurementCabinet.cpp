@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "cabinet/IRProcessor.h"
-#include "content/assets/ModelMaxBlock.h"
+#include "content/assets/ModelRateConversion.h"
 #include "content/autolevel/MonoModelRunner.h"
 #include "content/assets/RegularFile.h"
 #include "nam/loader/ModelLoader.h"

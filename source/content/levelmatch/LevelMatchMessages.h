@@ -7,9 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/scenes/SceneTrims.h"
+
 namespace rigforge::levelmatch
 {
-inline constexpr float kTrimLimitDb = 20.0f;
 inline constexpr float kLimitToleranceDb = 0.01f;
 
 inline const char* const kSelectSceneFirst = "Match Level: select a scene first";
@@ -26,9 +27,9 @@ inline const char* const kCapturingTarget = "Match Level: capturing target...";
 inline const char* const kNoPlayingCaptured = "Match Level: no active playing captured";
 inline const char* const kReferenceMissing = "Match Level: reference missing";
 
-inline float clampTrim (float dB) noexcept { return juce::jlimit (-kTrimLimitDb, kTrimLimitDb, dB); }
+inline float clampTrim (float dB) noexcept { return juce::jlimit (-SceneTrims::kTrimLimitDb, SceneTrims::kTrimLimitDb, dB); }
 
-inline bool isAtLimit (float dB) noexcept { return std::abs (std::abs (dB) - kTrimLimitDb) <= kLimitToleranceDb; }
+inline bool isAtLimit (float dB) noexcept { return std::abs (std::abs (dB) - SceneTrims::kTrimLimitDb) <= kLimitToleranceDb; }
 
 /** "+1.25 dB" style: a plus sign for zero and above, fixed decimals, and the limit note. */
 inline juce::String signedTrimText (float dB, int decimals)

@@ -10,7 +10,7 @@ LevelMatcher::LevelMatcher (RigState& rigState) : state (rigState), shared (rigS
 
 bool LevelMatcher::isScene (int scene) noexcept
 {
-    return scene >= 1 && scene <= SceneTrims::kNumFactoryScenes + SceneTrims::kNumUserSlots;
+    return scene >= 1 && scene <= kNumScenes;
 }
 
 void LevelMatcher::requestLevelMatch (int scene)

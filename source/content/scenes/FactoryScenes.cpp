@@ -6,16 +6,13 @@ namespace
 {
 using namespace ParamIDs;
 
-const char* const kSceneNames[FactoryScenes::kNumScenes] = { "Duzerarazi Zarav", "Secret Slap Clean", "BB Edge Rhythm",
-                                                             "Funk Swirl",       "Continuum",         "Lead Push" };
-
-const std::array<int, FactoryScenes::kNumScenes> kSceneEqPresets { 1, 2, 2, 4, 6, 6 };
+const std::array<int, kNumFactoryScenes> kSceneEqPresets { 1, 2, 2, 4, 6, 6 };
 
 /** One parameter across the six scenes. */
 struct SceneRow
 {
     const char* id;
-    std::array<float, FactoryScenes::kNumScenes> values;
+    std::array<float, kNumFactoryScenes> values;
 };
 
 // Written after the EQ, in this order (the tremolo and reverb settle their knobs before their switches).
@@ -60,7 +57,7 @@ const SceneRow kSceneRows[] = {
 };
 
 // Low, low-mid, high-mid and high band gains in dB of EQ presets 1 to 6.
-const std::array<std::array<float, 4>, FactoryScenes::kNumEqPresets> kEqPresetBands { {
+const std::array<std::array<float, 4>, kNumEqPresets> kEqPresetBands { {
     { 1.5f, -1.5f, 0.5f, -0.5f },  // Grav Clean
     { -0.5f, 1.5f, 2.0f, -1.5f },  // Dance Edge
     { -1.0f, -1.0f, 1.5f, 1.0f },  // Belief Attack
@@ -119,6 +116,7 @@ std::array<float, 4> FactoryScenes::eqPresetBands (int presetIndex)
 
 juce::String FactoryScenes::sceneName (int sceneIndex)
 {
-    return isFactoryScene (sceneIndex) ? kSceneNames[sceneIndex - 1] : "";
+    // The scene selector lists the factory scenes under their names, right after "Custom".
+    return isFactoryScene (sceneIndex) ? kScenePresetChoices[sceneIndex] : "";
 }
 } // namespace rigforge

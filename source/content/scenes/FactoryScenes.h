@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "content/scenes/SceneCounts.h"
 #include "content/scenes/SceneParameters.h"
 
 namespace rigforge
@@ -12,9 +13,6 @@ namespace rigforge
 class FactoryScenes
 {
 public:
-    static constexpr int kNumScenes = 6;
-    static constexpr int kNumEqPresets = 6;
-
     /** Writes factory scene 1..6 into the parameters; any other index does nothing. */
     static void apply (SceneParameters& parameters, int sceneIndex);
 
@@ -28,7 +26,7 @@ public:
     static std::array<float, 4> eqPresetBands (int presetIndex);
 
     static juce::String sceneName (int sceneIndex);
-    static bool isFactoryScene (int sceneIndex) noexcept { return sceneIndex >= 1 && sceneIndex <= kNumScenes; }
+    static bool isFactoryScene (int sceneIndex) noexcept { return sceneIndex >= 1 && sceneIndex <= kNumFactoryScenes; }
     static bool isEqPreset (int presetIndex) noexcept { return presetIndex >= 1 && presetIndex <= kNumEqPresets; }
 };
 } // namespace rigforge

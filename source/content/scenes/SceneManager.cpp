@@ -8,7 +8,7 @@ namespace
 {
 int userSlotOf (int sceneIndex) noexcept
 {
-    return sceneIndex - SceneTrims::kFirstUserScene;
+    return sceneIndex - kFirstUserScene;
 }
 
 float clampTrim (float dB) noexcept
@@ -90,7 +90,7 @@ void SceneManager::deleteUserScene (int slot)
     if (! UserSceneSlots::isValidSlot (slot))
         return;
 
-    const int sceneIndex = slot + SceneTrims::kFirstUserScene;
+    const int sceneIndex = slot + kFirstUserScene;
     slots.reset (slot, parameters.takeSnapshot());
     trims.sceneTrim (sceneIndex)->store (0.0f);
     trims.matchTrim (sceneIndex)->store (0.0f);
@@ -105,9 +105,9 @@ void SceneManager::deleteUserScene (int slot)
 void SceneManager::resetUserScenes()
 {
     const auto snapshot = parameters.takeSnapshot();
-    for (int slot = 0; slot < UserSceneSlots::kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
     {
-        const int sceneIndex = slot + SceneTrims::kFirstUserScene;
+        const int sceneIndex = slot + kFirstUserScene;
         slots.reset (slot, snapshot);
         trims.sceneTrim (sceneIndex)->store (0.0f);
         trims.matchTrim (sceneIndex)->store (0.0f);
@@ -124,7 +124,7 @@ void SceneManager::toggleSwitchParameter (const juce::String& id)
 juce::String SceneManager::getSceneDisplayName (int sceneIndex) const
 {
     if (sceneIndex <= 0)
-        return "Custom";
+        return kScenePresetChoices[0]; // "Custom"
     if (FactoryScenes::isFactoryScene (sceneIndex))
         return FactoryScenes::sceneName (sceneIndex);
     return slots.displayName (userSlotOf (sceneIndex));
@@ -145,15 +145,15 @@ float SceneManager::getSceneMatchTrim() const
 SavedScenes SceneManager::savedScenes() const
 {
     SavedScenes saved;
-    for (int slot = 0; slot < UserSceneSlots::kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
     {
         auto& target = saved.slots[(size_t) slot];
         target.name = slots[slot].name;
         target.hasData = slots[slot].hasData;
         target.values = slots[slot].values;
-        target.trimDb = trims.sceneTrim (slot + SceneTrims::kFirstUserScene)->load();
+        target.trimDb = trims.sceneTrim (slot + kFirstUserScene)->load();
     }
-    for (int scene = 1; scene <= SceneTrims::kNumFactoryScenes; ++scene)
+    for (int scene = 1; scene <= kNumFactoryScenes; ++scene)
         saved.factoryTrimsDb[(size_t) scene - 1] = trims.sceneTrim (scene)->load();
     return saved;
 }
@@ -161,16 +161,16 @@ SavedScenes SceneManager::savedScenes() const
 void SceneManager::restore (const SavedScenes& saved)
 {
     trims.resetSceneTrims();
-    for (int slot = 0; slot < UserSceneSlots::kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
     {
         const auto& source = saved.slots[(size_t) slot];
         auto& target = slots[slot];
         target.name = source.name;
         target.hasData = source.hasData;
         target.values = source.values;
-        trims.sceneTrim (slot + SceneTrims::kFirstUserScene)->store (source.trimDb);
+        trims.sceneTrim (slot + kFirstUserScene)->store (source.trimDb);
     }
-    for (int scene = 1; scene <= SceneTrims::kNumFactoryScenes; ++scene)
+    for (int scene = 1; scene <= kNumFactoryScenes; ++scene)
         trims.sceneTrim (scene)->store (saved.factoryTrimsDb[(size_t) scene - 1]);
 }
 

@@ -32,9 +32,10 @@ void SceneParameters::setFromStoredValue (int sceneIndex, float storedValue)
 {
     auto* parameter = sceneParameters[(size_t) sceneIndex];
     float natural = storedValue;
-    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    const auto kind = kSceneParameters[(size_t) sceneIndex]->value.kind;
+    if (kind == ParameterKind::toggle)
         natural = storedValue > 0.5f ? 1.0f : 0.0f;
-    else if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
+    else if (kind == ParameterKind::choice)
         natural = (float) std::lround (storedValue);
 
     parameter->beginChangeGesture();
@@ -53,11 +54,7 @@ std::vector<float> SceneParameters::takeSnapshot() const
 
 bool SceneParameters::isSwitchParameter (int sceneIndex) noexcept
 {
-    // comp_on and chorus_on are deliberately not among them: a scene treats them like knobs.
-    static const int switches[] = { indexOf (ParamIDs::eqOn),  indexOf (ParamIDs::katanaOn), indexOf (ParamIDs::bbOn),
-                                    indexOf (ParamIDs::klonOn), indexOf (ParamIDs::aquaOn),   indexOf (ParamIDs::tremOn),
-                                    indexOf (ParamIDs::reverbOn) };
-    return std::find (std::begin (switches), std::end (switches), sceneIndex) != std::end (switches);
+    return sceneIndex >= 0 && sceneIndex < kNumSceneParameters && kSceneParameters[(size_t) sceneIndex]->scene.isSwitch;
 }
 
 int SceneParameters::indexOf (const juce::String& id) noexcept

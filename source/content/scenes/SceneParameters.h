@@ -7,7 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterTable.h"
 
 namespace rigforge
 {

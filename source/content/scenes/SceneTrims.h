@@ -7,14 +7,13 @@
 #include <array>
 #include <atomic>
 
+#include "content/scenes/SceneCounts.h"
+
 namespace rigforge
 {
 class SceneTrims
 {
 public:
-    static constexpr int kNumFactoryScenes = 6;
-    static constexpr int kNumUserSlots = 8;
-    static constexpr int kFirstUserScene = kNumFactoryScenes + 1; // scene_preset 7 is user slot 1
     static constexpr float kTrimLimitDb = 20.0f;
     static constexpr std::array<float, kNumFactoryScenes> kDefaultFactoryTrimsDb { 4.8f, 4.8f, -4.5f, 8.2f, 0.0f, -11.1f };
 
@@ -37,8 +36,8 @@ public:
     float outputTrimDb (int sceneIndex) const noexcept;
 
 private:
-    std::array<std::atomic<float>, kNumFactoryScenes + kNumUserSlots> trims;
-    std::array<std::atomic<float>, kNumFactoryScenes + kNumUserSlots> matchTrims;
+    std::array<std::atomic<float>, kNumScenes> trims;
+    std::array<std::atomic<float>, kNumScenes> matchTrims;
     std::atomic<float> custom { 0.0f };
 };
 } // namespace rigforge

@@ -13,7 +13,7 @@ int roundedScene (const SceneParameters& parameters)
 
 bool isUserScene (int sceneIndex) noexcept
 {
-    return sceneIndex >= SceneTrims::kFirstUserScene;
+    return sceneIndex >= kFirstUserScene;
 }
 } // namespace
 

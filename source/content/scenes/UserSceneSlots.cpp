@@ -4,12 +4,13 @@ namespace rigforge
 {
 juce::String UserSceneSlots::defaultName (int slot)
 {
-    return "User Scene " + juce::String (slot + 1);
+    // The name the scene selector lists for the slot while the player has not named it.
+    return isValidSlot (slot) ? juce::String (kScenePresetChoices[kFirstUserScene + slot]) : juce::String();
 }
 
 void UserSceneSlots::resetAll (const std::vector<float>& values)
 {
-    for (int slot = 0; slot < kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
         reset (slot, values);
 }
 

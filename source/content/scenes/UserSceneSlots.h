@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/scenes/SceneCounts.h"
 #include "content/scenes/SceneParameters.h"
 
 namespace rigforge
@@ -22,11 +23,9 @@ struct UserSceneSlot
 class UserSceneSlots
 {
 public:
-    static constexpr int kNumSlots = 8;
-
-    /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"). */
+    /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"); empty for no slot. */
     static juce::String defaultName (int slot);
-    static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
+    static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < kNumUserSceneSlots; }
 
     /** Every slot back to its default name, no data, and the given values. */
     void resetAll (const std::vector<float>& values);
@@ -49,6 +48,6 @@ public:
     UserSceneSlot& operator[] (int slot) { return slots[(size_t) slot]; }
 
 private:
-    std::array<UserSceneSlot, kNumSlots> slots;
+    std::array<UserSceneSlot, kNumUserSceneSlots> slots;
 };
 } // namespace rigforge

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/scenes/SceneCounts.h"
+
 namespace rigforge
 {
 struct SavedAssets
@@ -41,7 +43,7 @@ struct SavedSceneSlot
 
 struct SavedScenes
 {
-    std::array<SavedSceneSlot, 8> slots;
-    std::array<float, 6> factoryTrimsDb {};
+    std::array<SavedSceneSlot, kNumUserSceneSlots> slots;
+    std::array<float, kNumFactoryScenes> factoryTrimsDb {};
 };
 } // namespace rigforge

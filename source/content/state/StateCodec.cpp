@@ -2,9 +2,10 @@
 
 #include <limits>
 
+#include "content/assets/AssetKind.h"
+#include "content/parameters/ParameterTable.h"
 #include "content/state/StateKeys.h"
 #include "content/state/StateReader.h"
-#include "content/ParameterIds.h"
 
 namespace rigforge
 {
@@ -17,7 +18,7 @@ int flag (bool value) noexcept
 
 bool isSyntheticCab (const juce::String& irPath)
 {
-    return irPath == StateKeys::syntheticCabMarker;
+    return irPath == kSyntheticCabMarker;
 }
 
 void removeEverythingButParameters (juce::XmlElement& root)

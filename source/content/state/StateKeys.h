@@ -39,7 +39,4 @@ inline constexpr const char* factoryTrimPrefix = "factory_";
 /** The scene format this program writes; older states (10 or less) kept no factory trims. */
 inline constexpr int kScenePresetsVersion = 11;
 inline constexpr double kLastVersionWithoutFactoryTrims = 10.0;
-
-/** The IR path that stands for the built-in synthetic cabinet. */
-inline constexpr const char* syntheticCabMarker = "__synthetic-default-cab-ir__";
 } // namespace rigforge::StateKeys

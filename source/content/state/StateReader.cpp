@@ -4,7 +4,7 @@
 #include "content/scenes/SceneTrims.h"
 #include "content/state/StateKeys.h"
 #include "content/scenes/UserSceneSlots.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterTable.h"
 
 namespace rigforge
 {
@@ -107,7 +107,7 @@ SavedScenes StateReader::readScenes() const
 {
     using namespace StateKeys;
     SavedScenes scenes;
-    for (int slot = 0; slot < UserSceneSlots::kNumSlots; ++slot)
+    for (int slot = 0; slot < kNumUserSceneSlots; ++slot)
         scenes.slots[(size_t) slot] = { UserSceneSlots::defaultName (slot), false, 0.0f, valuesBefore };
     std::copy (SceneTrims::kDefaultFactoryTrimsDb.begin(), SceneTrims::kDefaultFactoryTrimsDb.end(),
                scenes.factoryTrimsDb.begin());
