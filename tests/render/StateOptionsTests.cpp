@@ -1,10 +1,10 @@
 // rigforge-render's --state, --save-state and --scene, run as players run the tool.
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "content/ContentTestSupport.h"
 #include "support/Signals.h"
+#include "support/WavFixtures.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -32,16 +32,6 @@ ToolRun runTool (juce::StringArray args)
     return run;
 }
 
-void writeMonoWav (const juce::File& file, const std::vector<float>& samples)
-{
-    juce::AudioBuffer<float> buffer (1, (int) samples.size());
-    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), kRate, 1, 32, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
-
 juce::MemoryBlock contentOf (const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -52,7 +42,7 @@ juce::MemoryBlock contentOf (const juce::File& file)
 class RenderStateOptions : public testing::Test
 {
 protected:
-    void SetUp() override { writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2)); }
+    void SetUp() override { ASSERT_TRUE (writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2), kRate)); }
 
     juce::String path (const char* name) const { return folder.file (name).getFullPathName(); }
 
@@ -109,4 +99,5 @@ TEST_F (RenderStateOptions, badStateFilesAndScenesAreUsageErrors)
     scene.addArray ({ "--scene", "15" });
     EXPECT_EQ (runTool (scene).exitCode, 2);
 }
+
 } // namespace
