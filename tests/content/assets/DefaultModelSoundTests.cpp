@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/assets/DefaultModel.h"
+#include "engine/BlockRunner.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/Signals.h"
 #include "support/WavFixtures.h"
@@ -44,12 +45,11 @@ protected:
     {
         const std::vector<double> in (input.begin(), input.end());
         std::vector<double> out (in.size());
-        for (size_t start = 0; start < in.size(); start += kBlockSize)
-        {
-            double* inputs[] = { const_cast<double*> (in.data() + start) };
-            double* outputs[] = { out.data() + start };
-            model->process (inputs, outputs, (int) std::min<size_t> (kBlockSize, in.size() - start));
-        }
+        runMonoInBlocks (in.data(), out.data(), (int) in.size(), kBlockSize, [&] (const double* block, double* result, int n) {
+            double* inputs[] = { const_cast<double*> (block) };
+            double* outputs[] = { result };
+            model->process (inputs, outputs, n);
+        });
         return out;
     }
 };
