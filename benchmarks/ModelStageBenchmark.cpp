@@ -82,7 +82,7 @@ void processorWithLiteWaveNet (benchmark::State& state, double deviceRate)
     processor.loadModelAsync (modelFile.getFullPathName(), {}, false); // an amp: the built-in cabinet comes with it
     const bool loaded = processor.waitForAssetLoads (kLoadTimeoutMs);
     modelFile.deleteFile();
-    if (! loaded || ! processor.getStatusMessage().startsWith ("Model loaded"))
+    if (! loaded || processor.getLoadOutcome (AssetKind::model) != LoadOutcome::loaded)
     {
         state.SkipWithError (processor.getStatusMessage().toRawUTF8());
         return;

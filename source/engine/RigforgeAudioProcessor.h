@@ -113,6 +113,10 @@ public:
 
     /** Waits until no asset load runs; false when `timeoutMs` passed first (tools and tests). */
     bool waitForAssetLoads (int timeoutMs) { return assetLoader.waitUntilIdle (timeoutMs); }
+    /** How the kind's latest load ended; read it after waitForAssetLoads. */
+    rigforge::LoadOutcome getLoadOutcome (rigforge::AssetKind kind) const noexcept { return assetLoader.lastOutcome (kind); }
+    /** How the latest load of any kind ended (for a state restore, which may start several). */
+    rigforge::LoadOutcome getLatestLoadOutcome() const noexcept { return assetLoader.latestOutcome(); }
     rigforge::AssetLoader& getAssetLoader() noexcept { return assetLoader; }
     const rigforge::CabNamTelemetry& getCabNamTelemetry() const noexcept { return chain.cabNamTelemetry(); }
 

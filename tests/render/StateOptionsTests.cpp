@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ContentTestSupport.h"
+#include "content/assets/AssetTestSupport.h"
 #include "support/Signals.h"
 #include "support/WavFixtures.h"
 
@@ -100,4 +101,16 @@ TEST_F (RenderStateOptions, badStateFilesAndScenesAreUsageErrors)
     EXPECT_EQ (runTool (scene).exitCode, 2);
 }
 
+TEST_F (RenderStateOptions, aStateWhoseModelFailsToLoadEndsTheToolWithTheLoadsStatus)
+{
+    const auto model = writeModel (folder.file ("amp.nam"), identityModelDocument());
+    const auto saved = runTool ({ "--in", path ("di.wav"), "--out", path ("first.wav"), "--model", model.getFullPathName(),
+                                  "--save-state", path ("rig.state") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE (model.deleteFile());
+
+    const auto restored = runTool ({ "--in", path ("di.wav"), "--out", path ("second.wav"), "--state", path ("rig.state") });
+    EXPECT_EQ (restored.exitCode, 2);
+    EXPECT_TRUE (restored.output.contains ("Model load failed: ")) << restored.output;
+}
 } // namespace
