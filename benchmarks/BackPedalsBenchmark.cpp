@@ -22,25 +22,16 @@ constexpr int kCapacity = 4096;
 template <typename Process>
 void runStereo (benchmark::State& state, Process&& process)
 {
-    juce::ScopedNoDenormals noDenormals;
     const int blockSize = (int) state.range (0);
     const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        std::copy_n (signal.begin() + (long) position, blockSize, left.begin());
-        std::copy_n (signal.begin() + (long) position, blockSize, right.begin());
-        position += (size_t) blockSize;
-        process (left.data(), right.data(), blockSize);
+    timeBlockLoop (state, signal, blockSize, kBenchSampleRate, [&] (const float* input, int n) {
+        std::copy_n (input, n, left.begin());
+        std::copy_n (input, n, right.begin());
+        process (left.data(), right.data(), n);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    });
 }
 
 void BM_FourBandEq (benchmark::State& state)

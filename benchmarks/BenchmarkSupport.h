@@ -1,11 +1,13 @@
 #pragma once
 
 // Shared helpers for the benchmarks: the real-time factor counter (seconds of audio processed per
-// second of CPU) and a quiet guitar-like test signal.
+// second of CPU), a quiet guitar-like test signal, and the one timed block loop every case runs.
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace rigforge::bench
 {
@@ -15,6 +17,27 @@ inline constexpr double kBenchSampleRate = 48000.0;
 inline void reportRealTimeFactor (benchmark::State& state, double samplesProcessed, double sampleRate = kBenchSampleRate)
 {
     state.counters["rtf"] = benchmark::Counter (samplesProcessed / sampleRate, benchmark::Counter::kIsRate);
+}
+
+/** Times `processBlock (input, blockSize)` over consecutive blocks of `signal` (a vector of
+    samples), going back to its start when the next block would run past its end, and reports the
+    real-time factor. Denormals are flushed throughout, as the audio thread flushes them, so no
+    case is timed on the slow path a decaying tail would otherwise take. */
+template <typename Signal, typename ProcessBlock>
+void timeBlockLoop (benchmark::State& state, Signal& signal, int blockSize, double sampleRate, ProcessBlock&& processBlock)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    size_t position = 0;
+    double processed = 0.0;
+    for (auto _ : state)
+    {
+        if (position + (size_t) blockSize > signal.size())
+            position = 0;
+        processBlock (signal.data() + position, blockSize);
+        position += (size_t) blockSize;
+        processed += blockSize;
+    }
+    reportRealTimeFactor (state, processed, sampleRate);
 }
 
 /** A few seconds of decaying harmonic notes, repeated as needed. */

@@ -39,18 +39,10 @@ void BM_CabinetConvolution (benchmark::State& state)
 
     const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
     std::vector<float> output ((size_t) blockSize);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        convolver.process (signal.data() + position, output.data(), blockSize);
+    timeBlockLoop (state, signal, blockSize, kBenchSampleRate, [&] (const float* input, int n) {
+        convolver.process (input, output.data(), n);
         benchmark::DoNotOptimize (output.data());
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    });
 }
 
 /** JUCE loads responses on its own thread and cross-fades to them: play until the response is in
@@ -90,19 +82,11 @@ void BM_JuceConvolutionZeroLatency (benchmark::State& state)
 
     const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
     juce::dsp::AudioBlock<float> block (buffer);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        buffer.copyFrom (0, 0, signal.data() + position, blockSize);
+    timeBlockLoop (state, signal, blockSize, kBenchSampleRate, [&] (const float* input, int n) {
+        buffer.copyFrom (0, 0, input, n);
         convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    });
 }
 
 void cabinetArguments (benchmark::internal::Benchmark* benchmark)

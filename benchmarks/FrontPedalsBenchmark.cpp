@@ -26,19 +26,11 @@ void runUnit (benchmark::State& state, const std::function<void (float*, int)>& 
     const int blockSize = (int) state.range (0);
     const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 4);
     std::vector<float> block ((size_t) blockSize);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        std::copy_n (signal.begin() + (long) position, blockSize, block.begin());
-        position += (size_t) blockSize;
-        process (block.data(), blockSize);
+    timeBlockLoop (state, signal, blockSize, kBenchSampleRate, [&] (const float* input, int n) {
+        std::copy_n (input, n, block.begin());
+        process (block.data(), n);
         benchmark::DoNotOptimize (block.data());
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    });
 }
 
 void BM_NoiseGate (benchmark::State& state)

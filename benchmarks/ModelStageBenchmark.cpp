@@ -60,23 +60,15 @@ void modelStage (benchmark::State& state, double modelRate)
     stage.prepare (kDeviceRate, blockSize, rig, params);
 
     const auto signal = guitarLikeSignal ((int) kDeviceRate * 2, kDeviceRate);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        std::copy (signal.begin() + (long) position, signal.begin() + (long) position + blockSize, buffers.mono.begin());
-        const BlockContext context { blockSize, kDeviceRate, (int) kDeviceRate, params };
+    timeBlockLoop (state, signal, blockSize, kDeviceRate, [&] (const float* input, int n) {
+        std::copy (input, input + n, buffers.mono.begin());
+        const BlockContext context { n, kDeviceRate, (int) kDeviceRate, params };
         stage.beginBlock (rig);
         stage.processAmp (buffers, context);
         stage.processCabinet (buffers, context, rig);
         stage.endBlock();
         benchmark::DoNotOptimize (buffers.mono.data());
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed, kDeviceRate);
+    });
 }
 
 void processorWithLiteWaveNet (benchmark::State& state, double deviceRate)
@@ -90,7 +82,7 @@ void processorWithLiteWaveNet (benchmark::State& state, double deviceRate)
     processor.loadModelAsync (modelFile.getFullPathName(), {}, false); // an amp: the built-in cabinet comes with it
     const bool loaded = processor.waitForAssetLoads (kLoadTimeoutMs);
     modelFile.deleteFile();
-    if (! loaded || ! processor.getStatusMessage().startsWith ("Model loaded"))
+    if (! loaded || processor.getLoadOutcome (AssetKind::model) != LoadOutcome::loaded)
     {
         state.SkipWithError (processor.getStatusMessage().toRawUTF8());
         return;

@@ -68,20 +68,12 @@ void runModel (benchmark::State& state, nam::DSP& model)
     model.reset (kBenchSampleRate, blockSize);
     const auto signal = guitarLikeSignal ((int) kBenchSampleRate * 2);
     std::vector<double> input (signal.begin(), signal.end()), output ((size_t) blockSize);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > input.size())
-            position = 0;
-        double* in[] = { input.data() + position };
+    timeBlockLoop (state, input, blockSize, kBenchSampleRate, [&] (double* block, int n) {
+        double* in[] = { block };
         double* out[] = { output.data() };
-        model.process (in, out, blockSize);
+        model.process (in, out, n);
         benchmark::DoNotOptimize (output.data());
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed);
+    });
 }
 
 /** The fast cases name "Fasttanh", which is what "Tanh" becomes once the app has switched. */

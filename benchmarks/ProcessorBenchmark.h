@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BenchmarkSupport.h"
+#include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::bench
@@ -15,23 +16,10 @@ inline void runProcessorBlocks (benchmark::State& state, RigforgeAudioProcessor&
                                 double sampleRate = kBenchSampleRate)
 {
     const auto signal = guitarLikeSignal ((int) sampleRate * 4, sampleRate);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    size_t position = 0;
-    double processed = 0.0;
-
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        buffer.copyFrom (0, 0, signal.data() + position, blockSize);
-        buffer.copyFrom (1, 0, signal.data() + position, blockSize);
-        position += (size_t) blockSize;
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed, sampleRate);
+    BlockRunner runner (processor, blockSize);
+    timeBlockLoop (state, signal, blockSize, sampleRate, [&] (const float* input, int n) {
+        benchmark::DoNotOptimize (runner.playBlock (input, n).getReadPointer (0));
+    });
 }
 
 inline void benchmarkProcessor (benchmark::State& state, const std::function<void (RigforgeAudioProcessor&)>& configure)

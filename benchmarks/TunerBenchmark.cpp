@@ -28,17 +28,9 @@ void BM_TunerDetector (benchmark::State& state)
     const auto signal = guitarLikeSignal ((int) hostRate * 3, hostRate);
     TunerDetector detector;
     detector.prepare (hostRate, blockSize);
-    size_t position = 0;
-    double processed = 0.0;
-    for (auto _ : state)
-    {
-        if (position + (size_t) blockSize > signal.size())
-            position = 0;
-        benchmark::DoNotOptimize (detector.process (signal.data() + position, nullptr, blockSize));
-        position += (size_t) blockSize;
-        processed += blockSize;
-    }
-    reportRealTimeFactor (state, processed, hostRate);
+    timeBlockLoop (state, signal, blockSize, hostRate, [&] (const float* input, int n) {
+        benchmark::DoNotOptimize (detector.process (input, nullptr, n));
+    });
 }
 } // namespace
 

@@ -284,6 +284,11 @@ void RigforgeAudioProcessor::runSceneWatchers()
     scenes.runWatchers();
 }
 
+rigforge::UserSceneSlot RigforgeAudioProcessor::getUserScene (int slot) const
+{
+    return rigforge::UserSceneSlots::isValidSlot (slot) ? scenes.getUserSlot (slot) : rigforge::UserSceneSlot {};
+}
+
 void RigforgeAudioProcessor::saveCurrentUserScene()
 {
     scenes.saveCurrentUserScene();

@@ -3,6 +3,17 @@
 // Rigforge's one audio processor. It is a facade: the parameter tree, the shared rig state and
 // the housekeeping timer live here, and each operation delegates to the collaborator that owns
 // it (the signal chain on the audio thread; loaders, scenes and saved state on the message thread).
+//
+// The rule for everything outside the engine (the window, the command-line tool, the tests and
+// the benchmarks):
+//  - act on the rig and read it through the processor's own operations below (loads, scenes,
+//    saved state, tuner, level matching, and the read-outs: meters, status, user slots, load
+//    outcomes);
+//  - the host's parameters through getParameterTree();
+//  - published state and settings that have no operation of their own (settings, trims, loaded
+//    assets, the flags the audio thread reads) through getRigState(), the one collaborator that
+//    is shared. The loaders, the scene manager, the signal chain and the state files stay
+//    private: when a caller needs more of them, add an operation here.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,7 +124,12 @@ public:
 
     /** Waits until no asset load runs; false when `timeoutMs` passed first (tools and tests). */
     bool waitForAssetLoads (int timeoutMs) { return assetLoader.waitUntilIdle (timeoutMs); }
-    rigforge::AssetLoader& getAssetLoader() noexcept { return assetLoader; }
+    /** How the kind's latest load ended; read it after waitForAssetLoads. */
+    rigforge::LoadOutcome getLoadOutcome (rigforge::AssetKind kind) const noexcept { return assetLoader.lastOutcome (kind); }
+    /** How the latest load of any kind ended (for a state restore, which may start several). */
+    rigforge::LoadOutcome getLatestLoadOutcome() const noexcept { return assetLoader.latestOutcome(); }
+    /** Replaced models and responses waiting for the housekeeping tick to release them. */
+    int getRetiredObjectCount() const { return assetLoader.retiredObjectCount(); }
     const rigforge::CabNamTelemetry& getCabNamTelemetry() const noexcept { return chain.cabNamTelemetry(); }
 
     //==============================================================================================
@@ -131,7 +147,11 @@ public:
     juce::String getSceneDisplayName (int sceneIndex) const { return scenes.getSceneDisplayName (sceneIndex); }
     float getSceneTrim (int sceneIndex) const { return scenes.getSceneTrim (sceneIndex); }
     float getSceneMatchTrim() const { return scenes.getSceneMatchTrim(); }
-    const rigforge::SceneManager& getScenes() const noexcept { return scenes; }
+    /** User slot 0..7 (scenes 7..14) as stored: name, whether it holds a saved rig, its values.
+        An empty slot for other numbers. */
+    rigforge::UserSceneSlot getUserScene (int slot) const;
+    /** The scene the scene watcher holds as current; -1 before one is adopted and after it is forgotten. */
+    int getCurrentScene() const noexcept { return scenes.sceneWatcherState().currentScene(); }
 
     /** The scene watcher and the EQ-preset watcher, in this order. */
     void runSceneWatchers();

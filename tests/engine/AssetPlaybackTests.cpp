@@ -47,11 +47,11 @@ TEST (AssetPlayback, AReplacedModelOutlivesTheAudioThreadsLastLookAtIt)
 
     harness.runSilence (1); // the audio thread moves on to model B and lets go of A...
     EXPECT_FALSE (first.expired()) << "...without being the one to destroy it";
-    EXPECT_EQ (processor.getAssetLoader().retiredObjectCount(), 1);
+    EXPECT_EQ (processor.getRetiredObjectCount(), 1);
 
     processor.runHousekeepingTick();
     EXPECT_TRUE (first.expired());
-    EXPECT_EQ (processor.getAssetLoader().retiredObjectCount(), 0);
+    EXPECT_EQ (processor.getRetiredObjectCount(), 0);
 }
 
 /** Records the thread that destroys it. */

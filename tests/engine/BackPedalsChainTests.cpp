@@ -108,17 +108,14 @@ TEST (BackPedalsChain, NothingAllocatesWithEveryUnitOn)
     ProcessorHarness harness (kRate, 128);
     switchOnEveryUnit (harness);
     harness.prepare();
-    juce::AudioBuffer<float> buffer (2, 128);
     const auto signal = pluckedString (82.41, kRate, 128 * 400, 3);
 
     std::size_t allocations = 0;
     auto playBlocks = [&] (int count, int& position) {
         for (int b = 0; b < count; ++b, position += 128)
         {
-            buffer.copyFrom (0, 0, signal.data() + position % (int) signal.size(), 128);
-            buffer.copyFrom (1, 0, signal.data() + position % (int) signal.size(), 128);
             ScopedAllocationCount count;
-            harness.processBlock (buffer);
+            harness.playBlock (signal.data() + position % (int) signal.size(), 128);
             allocations += count.count();
         }
     };

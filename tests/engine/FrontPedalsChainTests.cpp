@@ -22,17 +22,16 @@ void switchOnEveryFrontPedal (ProcessorHarness& rig)
 }
 
 /** Processes one block of `signal` from `position` and counts its allocations. */
-std::size_t countedBlock (ProcessorHarness& rig, juce::AudioBuffer<float>& buffer, const std::vector<float>& signal, size_t& position)
+std::size_t countedBlock (ProcessorHarness& rig, const std::vector<float>& signal, size_t& position)
 {
-    const int n = buffer.getNumSamples();
+    const int n = rig.blockSize();
     if (position + (size_t) n > signal.size())
         position = 0;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        buffer.copyFrom (channel, 0, signal.data() + position, n);
+    const float* block = signal.data() + position;
     position += (size_t) n;
 
     const ScopedAllocationCount allocations;
-    rig.processBlock (buffer);
+    rig.playBlock (block, n);
     return allocations.count();
 }
 } // namespace
@@ -43,11 +42,10 @@ TEST (FrontPedalsChain, SwitchingAndTurningKnobsAllocatesNothing)
     ProcessorHarness rig (48000.0, 128);
     switchOnEveryFrontPedal (rig);
     rig.prepare();
-    juce::AudioBuffer<float> buffer (2, 128);
     const auto signal = pluckedString (110.0, 48000.0, 48000);
     size_t position = 0;
     for (int i = 0; i < 8; ++i)
-        countedBlock (rig, buffer, signal, position);
+        countedBlock (rig, signal, position);
 
     const char* switches[] = { ParamIDs::compOn, ParamIDs::katanaOn, ParamIDs::bbOn, ParamIDs::klonOn, ParamIDs::aquaOn };
     const char* knobs[] = { ParamIDs::katanaBoost, ParamIDs::bbTone, ParamIDs::klonTreble, ParamIDs::aquaDelay, ParamIDs::compSustain };
@@ -59,7 +57,7 @@ TEST (FrontPedalsChain, SwitchingAndTurningKnobsAllocatesNothing)
         rig.set (knobs[round % 5], 0.1f + 0.02f * (float) round);
         rig.set (ParamIDs::driveOrder, (float) (round % 2));
         for (int block = 0; block < 3; ++block)
-            allocations += countedBlock (rig, buffer, signal, position);
+            allocations += countedBlock (rig, signal, position);
     }
     EXPECT_EQ (allocations, 0u);
 }

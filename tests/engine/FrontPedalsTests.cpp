@@ -5,6 +5,7 @@
 #include "effects/BluesBreaker.h"
 #include "effects/KatanaBoost.h"
 #include "effects/KlonDrive.h"
+#include "engine/BlockRunner.h"
 #include "engine/FrontPedals.h"
 #include "support/Signals.h"
 
@@ -42,14 +43,12 @@ struct FrontBoard
     std::vector<float> run (const std::vector<float>& input)
     {
         std::vector<float> output (input.size());
-        for (size_t start = 0; start < input.size(); start += kBlock)
-        {
-            const int n = (int) std::min<size_t> (kBlock, input.size() - start);
-            std::copy_n (input.begin() + (long) start, n, buffers.mono.begin());
-            std::copy_n (input.begin() + (long) start, n, buffers.preGate.begin());
+        runMonoInBlocks (input.data(), output.data(), (int) input.size(), kBlock, [&] (const float* in, float* out, int n) {
+            std::copy_n (in, n, buffers.mono.begin());
+            std::copy_n (in, n, buffers.preGate.begin());
             pedals.process (buffers, context (n));
-            std::copy_n (buffers.mono.begin(), n, output.begin() + (long) start);
-        }
+            std::copy_n (buffers.mono.begin(), n, out);
+        });
         return output;
     }
 
@@ -57,14 +56,12 @@ struct FrontBoard
     std::vector<float> runExpander (const std::vector<float>& signal, const std::vector<float>& cleanInput)
     {
         std::vector<float> output (signal.size());
-        for (size_t start = 0; start < signal.size(); start += kBlock)
-        {
-            const int n = (int) std::min<size_t> (kBlock, signal.size() - start);
-            std::copy_n (signal.begin() + (long) start, n, buffers.mono.begin());
-            std::copy_n (cleanInput.begin() + (long) start, n, buffers.preGate.begin());
+        forEachBlock ((int) signal.size(), kBlock, [&] (int start, int n) {
+            std::copy_n (signal.begin() + start, n, buffers.mono.begin());
+            std::copy_n (cleanInput.begin() + start, n, buffers.preGate.begin());
             pedals.processExpander (buffers, context (n));
-            std::copy_n (buffers.mono.begin(), n, output.begin() + (long) start);
-        }
+            std::copy_n (buffers.mono.begin(), n, output.begin() + start);
+        });
         return output;
     }
 };
@@ -75,8 +72,7 @@ using BlockProcess = std::function<void (float*, int)>;
 std::vector<float> runInBlocks (const std::vector<float>& input, const BlockProcess& process)
 {
     auto output = input;
-    for (size_t start = 0; start < output.size(); start += kBlock)
-        process (output.data() + start, (int) std::min<size_t> (kBlock, output.size() - start));
+    forEachBlock ((int) output.size(), kBlock, [&] (int start, int n) { process (output.data() + start, n); });
     return output;
 }
 

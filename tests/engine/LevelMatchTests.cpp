@@ -330,14 +330,11 @@ TEST_F (LevelMatchTest, CaptureAllocatesNothingBetweenItsMessages)
     play (0.3, 0.1f); // past the "capturing" message
 
     const auto note = sine (220.0, kRate, 256 * 200, 0.1f);
-    juce::AudioBuffer<float> buffer (2, 256);
     std::size_t allocations = 0;
     for (int block = 0; block < 200; ++block) // about 1.07 s: inside the two seconds
     {
-        buffer.copyFrom (0, 0, note.data() + block * 256, 256);
-        buffer.clear (1, 0, 256);
         const ScopedAllocationCount count;
-        harness.processBlock (buffer);
+        harness.playBlock (note.data() + block * 256, 256);
         allocations += count.count();
     }
     EXPECT_EQ (allocations, 0u);

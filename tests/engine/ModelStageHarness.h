@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BlockRunner.h"
 #include "engine/ModelStage.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/Signals.h"
@@ -75,10 +76,8 @@ public:
                             const std::function<void (const ModelStage&)>& onBlock = {})
     {
         std::vector<float> output (input.size());
-        for (size_t start = 0; start < input.size(); start += (size_t) block)
-        {
-            const int n = (int) std::min<size_t> ((size_t) block, input.size() - start);
-            std::copy (input.begin() + (long) start, input.begin() + (long) start + n, buffers.mono.begin());
+        runMonoInBlocks (input.data(), output.data(), (int) input.size(), block, [&] (const float* in, float* out, int n) {
+            std::copy (in, in + n, buffers.mono.begin());
             BlockContext context { n, rate, (int) rate, params };
             context.debugLogging = debugLogging;
             stage.beginBlock (state);
@@ -87,8 +86,8 @@ public:
             if (onBlock)
                 onBlock (stage);
             stage.endBlock();
-            std::copy (buffers.mono.begin(), buffers.mono.begin() + n, output.begin() + (long) start);
-        }
+            std::copy (buffers.mono.begin(), buffers.mono.begin() + n, out);
+        });
         return output;
     }
 

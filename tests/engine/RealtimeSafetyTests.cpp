@@ -17,17 +17,11 @@ using namespace rigforge::test;
 size_t allocationsDuringSteadyState (ProcessorHarness& harness, int blocks)
 {
     const auto tone = sine (220.0, harness.sampleRate(), harness.blockSize() * blocks, 0.3f);
-    juce::AudioBuffer<float> buffer (2, harness.blockSize());
-    for (int warmUp = 0; warmUp < 8; ++warmUp)
-        harness.processBlock (buffer);
+    harness.runSilence (8);
 
     ScopedAllocationCount allocations;
     for (int b = 0; b < blocks; ++b)
-    {
-        buffer.copyFrom (0, 0, tone.data() + b * harness.blockSize(), harness.blockSize());
-        buffer.copyFrom (1, 0, tone.data() + b * harness.blockSize(), harness.blockSize());
-        harness.processBlock (buffer);
-    }
+        harness.playBlock (tone.data() + b * harness.blockSize(), harness.blockSize());
     return allocations.count();
 }
 

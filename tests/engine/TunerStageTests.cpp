@@ -101,15 +101,12 @@ TEST (TunerStage, AnalysisAllocatesNothing)
         harness.run (a2 (0.2)); // past the first blocks
 
         const auto note = a2 (1.0);
-        juce::AudioBuffer<float> buffer (2, blockSize);
         const int before = harness.processor().getTunerAnalysisCount();
         std::size_t allocations = 0;
         for (int start = 0; start + blockSize <= (int) note.size(); start += blockSize)
         {
-            buffer.copyFrom (0, 0, note.data() + start, blockSize);
-            buffer.copyFrom (1, 0, note.data() + start, blockSize);
             const ScopedAllocationCount count;
-            harness.processBlock (buffer);
+            harness.playBlock (note.data() + start, blockSize);
             allocations += count.count();
         }
         EXPECT_EQ (allocations, 0u) << blockSize;

@@ -3,29 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "content/assets/AssetTestSupport.h"
 #include "content/assets/DefaultModel.h"
 #include "engine/ModelStageHarness.h"
 #include "support/RenderToolRun.h"
+#include "support/WavFixtures.h"
 
 namespace
 {
 using namespace rigforge;
 using namespace rigforge::test;
-
-/** Channel 0 of a rendered file. */
-std::vector<float> readLeft (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
-}
 
 class RenderAssets : public ::testing::Test
 {
@@ -49,7 +36,7 @@ protected:
 
     double levelOf (const juce::String& outName) const
     {
-        return amplitudeAt (readLeft (folder.file (outName)), 1000.0, kRate, 22050, 44100);
+        return amplitudeAt (readFirstChannel (folder.file (outName)), 1000.0, kRate, 22050, 44100);
     }
 };
 
@@ -115,7 +102,7 @@ TEST_F (RenderAssets, DefaultModelThroughTheSyntheticCabinet)
     EXPECT_NE (run.output.find ("Model loaded: Duzerarazi Zarav.nam"), std::string::npos) << run.output;
     EXPECT_NE (run.output.find ("Cab sim: Default"), std::string::npos) << run.output;
 
-    const auto output = readLeft (folder.file ("default.wav"));
+    const auto output = readFirstChannel (folder.file ("default.wav"));
     ASSERT_EQ (output.size(), (size_t) kRate);
     double peak = 0.0;
     for (const float x : output)

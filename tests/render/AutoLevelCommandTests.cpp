@@ -2,12 +2,12 @@
 // run the tool.
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "cabinet/WavFixture.h"
 #include "content/autolevel/AutoLevelFixtures.h"
 #include "support/Signals.h"
 #include "support/RenderToolRun.h"
+#include "support/WavFixtures.h"
 
 namespace
 {
@@ -108,12 +108,7 @@ protected:
     void SetUp() override
     {
         // A quiet note: the post-amplifier expander works on it, by its threshold.
-        const auto note = sine (220.0, 48000.0, 24000, 0.003f);
-        juce::AudioBuffer<float> buffer (1, (int) note.size());
-        buffer.copyFrom (0, 0, note.data(), (int) note.size());
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (input.createOutputStream().release(), 48000.0, 1, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        writeMonoWav (input, sine (220.0, 48000.0, 24000, 0.003f), 48000.0);
     }
 
     double renderedRms (const juce::StringArray& settings, std::string* output = nullptr)
@@ -127,13 +122,10 @@ protected:
             *output = run.output;
         EXPECT_EQ (run.exitCode, 0) << run.output;
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (out.createInputStream().release(), true));
-        if (reader == nullptr)
+        const auto rendered = readFirstChannel (out);
+        if (rendered.empty())
             return 0.0;
-        juce::AudioBuffer<float> rendered ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&rendered, 0, rendered.getNumSamples(), 0, true, true);
-        return rmsOf (rendered.getReadPointer (0, 12000), 12000);
+        return rmsOf (rendered.data() + 12000, 12000);
     }
 };
 

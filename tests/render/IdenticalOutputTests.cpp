@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_cryptography/juce_cryptography.h>
 
 #include "content/state/StandaloneStateFiles.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/RenderToolRun.h"
 #include "support/Signals.h"
+#include "support/WavFixtures.h"
 
 namespace
 {
@@ -74,16 +74,6 @@ juce::String digestOfFile (const juce::File& file)
 juce::String digestOfText (const std::string& text)
 {
     return digestOf (juce::MemoryBlock (text.data(), text.size()));
-}
-
-void writeMonoWav (const juce::File& file, const std::vector<float>& samples, double rate)
-{
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), rate, 1, 32, {}, 0));
-    const float* channels[] = { samples.data() };
-    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
 
 /** A short room-like response: seeded noise under an exponential decay. */

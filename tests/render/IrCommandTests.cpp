@@ -1,12 +1,12 @@
 // rigforge-render's "ir" command: the cabinet stage alone over a WAV file, and its errors.
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "cabinet/SyntheticCabIr.h"
 #include "cabinet/WavFixture.h"
 #include "support/Signals.h"
 #include "support/RenderToolRun.h"
+#include "support/WavFixtures.h"
 
 namespace rigforge::test
 {
@@ -15,18 +15,6 @@ namespace
 juce::File writeFloatWav (const TemporaryFolder& folder, const juce::String& name, const std::vector<float>& samples, std::uint32_t rate)
 {
     return folder.write (name, WavBuilder().chunk ("fmt ", formatBody (3, 1, rate, 32)).chunk ("data", float32Body (samples)).bytes());
-}
-
-std::vector<float> readMonoWav (const juce::File& file, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr || reader->numChannels != 1)
-        return {};
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer (1, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, false);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
 double maximumErrorAgainstConvolution (const std::vector<float>& output, const std::vector<float>& input, const std::vector<float>& response)

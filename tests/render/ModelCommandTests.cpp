@@ -1,37 +1,27 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "nam/ModelTestSupport.h"
 #include "nam/activations/FastTanh.h"
 #include "support/RenderToolRun.h"
+#include "support/WavFixtures.h"
 
+using namespace rigforge;
 using namespace rigforge::test;
 
 namespace
 {
-void writeMonoWav (const juce::File& file, const std::vector<float>& samples, double rate)
+/** The tool's output: mono 32-bit float. */
+std::vector<float> readOutputWav (const juce::File& file, double& rate)
 {
-    juce::AudioBuffer<float> buffer (1, (int) samples.size());
-    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 1, 32, {}, 0));
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
-
-std::vector<float> readMonoWav (const juce::File& file, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
+    const auto wav = readWavFile (file);
+    if (! wav.wasRead())
         return {};
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-    EXPECT_EQ (reader->numChannels, 1u);
-    EXPECT_EQ (reader->bitsPerSample, 32u);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    rate = wav.sampleRate;
+    EXPECT_EQ (wav.numChannels, 1);
+    EXPECT_EQ (wav.bitsPerSample, 32u);
+    return firstChannelOf (wav);
 }
 
 /** A ConvNet of one block whose output is tanh (x[t] - 0.5 · x[t-1]) · 2 + 0.1. */
@@ -65,8 +55,8 @@ TEST_F (ModelCommand, RunsTheBareModelAtTheFilesRate)
     ASSERT_EQ (runFast.exitCode, 0) << runFast.output;
 
     double rate = 0.0, fastRate = 0.0;
-    const auto output = readMonoWav (out, rate);
-    const auto fastOutput = readMonoWav (fast, fastRate);
+    const auto output = readOutputWav (out, rate);
+    const auto fastOutput = readOutputWav (fast, fastRate);
     EXPECT_EQ (rate, 44100.0);
     ASSERT_EQ (output.size(), signal.size());
     ASSERT_EQ (fastOutput.size(), signal.size());

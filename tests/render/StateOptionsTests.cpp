@@ -1,10 +1,11 @@
 // rigforge-render's --state, --save-state and --scene, run as players run the tool.
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "content/ContentTestSupport.h"
+#include "content/assets/AssetTestSupport.h"
 #include "support/Signals.h"
+#include "support/WavFixtures.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -32,16 +33,6 @@ ToolRun runTool (juce::StringArray args)
     return run;
 }
 
-void writeMonoWav (const juce::File& file, const std::vector<float>& samples)
-{
-    juce::AudioBuffer<float> buffer (1, (int) samples.size());
-    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), kRate, 1, 32, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-}
-
 juce::MemoryBlock contentOf (const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -52,7 +43,7 @@ juce::MemoryBlock contentOf (const juce::File& file)
 class RenderStateOptions : public testing::Test
 {
 protected:
-    void SetUp() override { writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2)); }
+    void SetUp() override { ASSERT_TRUE (writeMonoWav (input, pluckedString (110.0, kRate, (int) kRate / 2), kRate)); }
 
     juce::String path (const char* name) const { return folder.file (name).getFullPathName(); }
 
@@ -108,5 +99,18 @@ TEST_F (RenderStateOptions, badStateFilesAndScenesAreUsageErrors)
     auto scene = base;
     scene.addArray ({ "--scene", "15" });
     EXPECT_EQ (runTool (scene).exitCode, 2);
+}
+
+TEST_F (RenderStateOptions, aStateWhoseModelFailsToLoadEndsTheToolWithTheLoadsStatus)
+{
+    const auto model = writeModel (folder.file ("amp.nam"), identityModelDocument());
+    const auto saved = runTool ({ "--in", path ("di.wav"), "--out", path ("first.wav"), "--model", model.getFullPathName(),
+                                  "--save-state", path ("rig.state") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE (model.deleteFile());
+
+    const auto restored = runTool ({ "--in", path ("di.wav"), "--out", path ("second.wav"), "--state", path ("rig.state") });
+    EXPECT_EQ (restored.exitCode, 2);
+    EXPECT_TRUE (restored.output.contains ("Model load failed: ")) << restored.output;
 }
 } // namespace

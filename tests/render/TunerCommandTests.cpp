@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "support/Signals.h"
+#include "support/WavFixtures.h"
 
 namespace rigforge::test
 {
@@ -31,19 +30,6 @@ ToolRun runTool (const juce::StringArray& arguments)
     run.lines.addLines (output);
     run.lines.removeEmptyStrings();
     return run;
-}
-
-void writeWav (const juce::File& file, const std::vector<float>& samples, double sampleRate)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    ASSERT_NE (stream, nullptr);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, 32, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release();
-    const float* channels[] = { samples.data() };
-    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
 
 struct Line
@@ -81,7 +67,7 @@ protected:
 TEST_F (TunerCommandTest, PrintsTheNoteOfARecordedString)
 {
     const double rate = 44100.0;
-    writeWav (wavFile.getFile(), pluckedString (246.94, rate, (int) (1.5 * rate), 4, 20), rate);
+    ASSERT_TRUE (writeMonoWav (wavFile.getFile(), pluckedString (246.94, rate, (int) (1.5 * rate), 4, 20), rate));
 
     const auto run = runTool ({ "tuner", "--in", wavFile.getFile().getFullPathName(), "--block", "256" });
     ASSERT_EQ (run.exitCode, 0);
@@ -102,7 +88,7 @@ TEST_F (TunerCommandTest, PrintsTheNoteOfARecordedString)
 
 TEST_F (TunerCommandTest, SilenceShowsNoNote)
 {
-    writeWav (wavFile.getFile(), std::vector<float> (48000, 0.0f), 48000.0);
+    ASSERT_TRUE (writeMonoWav (wavFile.getFile(), std::vector<float> (48000, 0.0f), 48000.0));
     const auto run = runTool ({ "tuner", "--in", wavFile.getFile().getFullPathName() });
     ASSERT_EQ (run.exitCode, 0);
     const auto lines = analysisLines (run);

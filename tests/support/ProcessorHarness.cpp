@@ -4,14 +4,23 @@
 
 namespace rigforge::test
 {
-ProcessorHarness::ProcessorHarness (double sampleRate, int blockSize, int inputChannels, int outputChannels)
-    : rate (sampleRate), block (blockSize), inputs (inputChannels), outputs (outputChannels),
-      owned (std::make_unique<RigforgeAudioProcessor> (ProcessorOptions::isolated()))
+namespace
 {
-    auto layout = owned->getBusesLayout();
+std::unique_ptr<RigforgeAudioProcessor> makeProcessor (int inputChannels, int outputChannels)
+{
+    auto processor = std::make_unique<RigforgeAudioProcessor> (ProcessorOptions::isolated());
+    auto layout = processor->getBusesLayout();
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (inputChannels);
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (outputChannels);
-    owned->setBusesLayout (layout);
+    processor->setBusesLayout (layout);
+    return processor;
+}
+} // namespace
+
+ProcessorHarness::ProcessorHarness (double sampleRate, int blockSize, int inputChannels, int outputChannels)
+    : rate (sampleRate), block (blockSize), outputs (outputChannels),
+      owned (makeProcessor (inputChannels, outputChannels)), runner (*owned, blockSize)
+{
     prepare();
 }
 
@@ -23,7 +32,6 @@ void ProcessorHarness::set (const juce::String& id, float naturalValue)
 void ProcessorHarness::prepare()
 {
     owned->prepareToPlay (rate, block);
-    buffer.setSize (std::max (inputs, outputs), block);
 }
 
 void ProcessorHarness::disableDefaultEffects()
@@ -40,20 +48,11 @@ void ProcessorHarness::processBlock (juce::AudioBuffer<float>& audio)
 
 std::vector<std::vector<float>> ProcessorHarness::run (const std::vector<float>& input)
 {
-    const int total = (int) input.size();
-    std::vector<std::vector<float>> output ((size_t) outputs, std::vector<float> ((size_t) total, 0.0f));
-    for (int start = 0; start < total; start += block)
-    {
-        const int n = std::min (block, total - start);
-        buffer.setSize (std::max (inputs, outputs), n, false, false, true);
-        buffer.clear();
-        for (int channel = 0; channel < inputs; ++channel)
-            buffer.copyFrom (channel, 0, input.data() + start, n);
-        owned->processBlock (buffer, midi);
-        for (int channel = 0; channel < outputs; ++channel)
-            std::copy (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + n,
-                       output[(size_t) channel].begin() + start);
-    }
+    const float* mono = input.data();
+    const auto played = runner.run (&mono, 1, (int) input.size());
+    std::vector<std::vector<float>> output ((size_t) outputs);
+    for (int channel = 0; channel < outputs; ++channel)
+        output[(size_t) channel].assign (played.getReadPointer (channel), played.getReadPointer (channel) + played.getNumSamples());
     return output;
 }
 

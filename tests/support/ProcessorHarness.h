@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::test
@@ -29,7 +30,11 @@ public:
     /** Processes `numBlocks` blocks of silence. */
     void runSilence (int numBlocks);
 
-    /** Processes one block in place. */
+    /** Plays `n` frames (at most the block size) of a mono signal as one block, through every
+        input channel; allocates nothing itself, so allocation counts see only the processor. */
+    const juce::AudioBuffer<float>& playBlock (const float* mono, int n) { return runner.playBlock (mono, n); }
+
+    /** Processes one block in place (for blocks of unusual shape). */
     void processBlock (juce::AudioBuffer<float>& buffer);
 
     double sampleRate() const noexcept { return rate; }
@@ -41,9 +46,9 @@ public:
 private:
     double rate;
     int block;
-    int inputs, outputs;
+    int outputs;
     std::unique_ptr<RigforgeAudioProcessor> owned;
-    juce::AudioBuffer<float> buffer;
+    BlockRunner runner;
     juce::MidiBuffer midi;
 };
 } // namespace rigforge::test

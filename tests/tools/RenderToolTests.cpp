@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "support/Signals.h"
 #include "support/RenderToolRun.h"
+#include "support/WavFixtures.h"
 
 namespace
 {
+using namespace rigforge;
 using namespace rigforge::test;
 
 class RenderTool : public ::testing::Test
@@ -24,32 +24,25 @@ protected:
     }
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File writeMonoWav (const std::string& name, const std::vector<float>& samples, double rate)
+    juce::File writeInput (const std::string& name, const std::vector<float>& samples, double rate)
     {
         auto file = folder.getChildFile (name);
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), rate, 1, 32, {}, 0));
-        const float* channels[] = { samples.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+        writeMonoWav (file, samples, rate);
         return file;
     }
 
     static juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-        juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
-        rate = reader->sampleRate;
-        return samples;
+        auto wav = readWavFile (file);
+        rate = wav.sampleRate;
+        return std::move (wav.samples);
     }
 };
 
 TEST_F (RenderTool, RaisesAQuietSineBySixDecibelsOnBothChannels)
 {
     const double rate = 44100.0;
-    const auto in = writeMonoWav ("sine.wav", sine (440.0, rate, 44100, 0.05f), rate);
+    const auto in = writeInput ("sine.wav", sine (440.0, rate, 44100, 0.05f), rate);
     const auto plain = folder.getChildFile ("plain.wav");
     const auto raised = folder.getChildFile ("o.wav");
 
@@ -77,7 +70,7 @@ TEST_F (RenderTool, RaisesAQuietSineBySixDecibelsOnBothChannels)
 
 TEST_F (RenderTool, RejectsBadSettingsWithExitCodeTwo)
 {
-    const auto in = writeMonoWav ("sine.wav", sine (440.0, 48000.0, 4800, 0.05f), 48000.0);
+    const auto in = writeInput ("sine.wav", sine (440.0, 48000.0, 4800, 0.05f), 48000.0);
     const auto out = folder.getChildFile ("o.wav").getFullPathName();
     const struct
     {
@@ -120,13 +113,12 @@ TEST_F (RenderTool, ProcessesStereoFilesInAnyBlockSize)
     const double rate = 96000.0;
     auto file = folder.getChildFile ("stereo.wav");
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), rate, 2, 24, {}, 0));
         const auto left = sine (300.0, rate, 10007, 0.1f);
         const auto right = sine (500.0, rate, 10007, 0.1f);
-        const float* channels[] = { left.data(), right.data() };
-        writer->writeFromFloatArrays (channels, 2, 10007);
+        juce::AudioBuffer<float> stereo (2, 10007);
+        stereo.copyFrom (0, 0, left.data(), 10007);
+        stereo.copyFrom (1, 0, right.data(), 10007);
+        writeWavFile (file, stereo, rate, 24);
     }
     const auto out = folder.getChildFile ("o.wav");
     const auto result = runRenderTool ({ "--in", file.getFullPathName(), "--out", out.getFullPathName(), "--block", "333" });

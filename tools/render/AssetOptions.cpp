@@ -22,15 +22,14 @@ int cabModeFromName (const juce::String& name)
     throw ToolError ("--cab-mode takes none, ir or nam, not \"" + name.toStdString() + "\"");
 }
 
-bool isFailure (const juce::String& status) { return status.contains ("load failed:"); }
-
-/** Waits for the load just started and prints its outcome; a failure ends the command. */
-void finishLoad (RigforgeAudioProcessor& processor)
+/** Waits for the load of `kind` just started and prints its status; a failure ends the command
+    with that status. */
+void finishLoad (RigforgeAudioProcessor& processor, AssetKind kind)
 {
     if (! processor.waitForAssetLoads (kLoadTimeoutMs))
         throw ToolError ("a load did not finish in time");
     const auto status = processor.getStatusMessage();
-    if (isFailure (status))
+    if (processor.getLoadOutcome (kind) == LoadOutcome::failed)
         throw ToolError (status.toStdString());
     std::cout << status << std::endl;
 }
@@ -50,7 +49,7 @@ void loadModel (RigforgeAudioProcessor& processor, const AssetOptions& options)
 {
     const auto file = options.defaultModel ? getDefaultModelFile() : options.model;
     processor.loadModelAsync (file.getFullPathName(), {}, false);
-    finishLoad (processor);
+    finishLoad (processor, AssetKind::model);
     printAutoLevel (processor);
 }
 
@@ -59,7 +58,7 @@ void loadCabinet (RigforgeAudioProcessor& processor, const AssetOptions& options
     if (options.impulseResponse != juce::File())
     {
         processor.loadIrAsync (options.impulseResponse.getFullPathName(), {}, false, true);
-        finishLoad (processor);
+        finishLoad (processor, AssetKind::impulseResponse);
     }
     else if (options.syntheticCabinet)
     {
@@ -70,7 +69,7 @@ void loadCabinet (RigforgeAudioProcessor& processor, const AssetOptions& options
     if (options.cabinetModel != juce::File())
     {
         processor.loadCabNamAsync (options.cabinetModel.getFullPathName(), {}, false, true);
-        finishLoad (processor);
+        finishLoad (processor, AssetKind::cabinetModel);
     }
 }
 } // namespace

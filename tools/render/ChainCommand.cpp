@@ -6,6 +6,7 @@
 #include "ParameterSettings.h"
 #include "StateOptions.h"
 #include "content/scenes/SceneCounts.h"
+#include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::render
@@ -49,28 +50,6 @@ ChainOptions parseChainOptions (Arguments& args)
         throw ToolError ("--in and --out are required (see --help)");
     return options;
 }
-
-juce::AudioBuffer<float> renderInBlocks (RigforgeAudioProcessor& processor, const AudioData& in, int blockSize)
-{
-    const int total = in.samples.getNumSamples();
-    const int inputChannels = in.samples.getNumChannels();
-    juce::AudioBuffer<float> out (2, total);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int n = std::min (blockSize, total - start);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        for (int channel = 0; channel < inputChannels; ++channel)
-            block.copyFrom (channel, 0, in.samples, channel, start, n);
-        processor.processBlock (block, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            out.copyFrom (channel, start, block, channel, 0, n);
-    }
-    return out;
-}
 } // namespace
 
 juce::String chainCommandHelp()
@@ -107,7 +86,7 @@ int runChainCommand (Arguments args)
         applySetting (processor, assignment);
 
     processor.prepareToPlay (input.sampleRate, options.blockSize);
-    const auto output = renderInBlocks (processor, input, options.blockSize);
+    const auto output = BlockRunner (processor, options.blockSize).run (input.samples);
     processor.releaseResources();
 
     writeWav (options.output, output, input.sampleRate);

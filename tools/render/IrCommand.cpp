@@ -2,6 +2,7 @@
 
 #include "cabinet/IRProcessor.h"
 #include "cabinet/SyntheticCabIr.h"
+#include "engine/BlockRunner.h"
 
 namespace rigforge::render
 {
@@ -83,11 +84,8 @@ int runIrCommand (Arguments args)
 
     const auto mono = monoMix (input.samples);
     juce::AudioBuffer<float> output (1, (int) mono.size());
-    for (size_t start = 0; start < mono.size(); start += (size_t) options.blockSize)
-    {
-        const int n = (int) std::min ((size_t) options.blockSize, mono.size() - start);
-        response->process (mono.data() + start, output.getWritePointer (0, (int) start), n);
-    }
+    runMonoInBlocks (mono.data(), output.getWritePointer (0), (int) mono.size(), options.blockSize,
+                     [&] (const float* in, float* out, int n) { response->process (in, out, n); });
     writeWav (options.output, output, input.sampleRate);
     return 0;
 }

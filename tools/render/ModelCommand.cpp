@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/BlockRunner.h"
 #include "nam/activations/ActivationRegistry.h"
 #include "nam/loader/ModelLoader.h"
 
@@ -63,16 +64,14 @@ juce::AudioBuffer<float> runModel (nam::DSP& model, const juce::AudioBuffer<floa
         outputPointers.push_back (channel.data());
 
     juce::AudioBuffer<float> out (1, total);
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const int n = std::min (blockSize, total - start);
+    forEachBlock (total, blockSize, [&] (int start, int n) {
         for (int c = 0; c < model.inChannels(); ++c)
             for (int i = 0; i < n; ++i)
                 inputs[(size_t) c][(size_t) i] = c < in.getNumChannels() ? (double) in.getSample (c, start + i) : 0.0;
         model.process (inputPointers.data(), outputPointers.data(), n);
         for (int i = 0; i < n; ++i)
             out.setSample (0, start + i, (float) outputs[0][(size_t) i]);
-    }
+    });
     return out;
 }
 } // namespace

@@ -42,38 +42,29 @@ void throwUnknownOption (const juce::String& option)
 
 AudioData readWav (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        throw ToolError ("cannot open input file: " + file.getFullPathName().toStdString());
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        throw ToolError ("not a readable WAV file: " + file.getFullPathName().toStdString());
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        throw ToolError ("the input must be mono or stereo: " + file.getFullPathName().toStdString());
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
-        throw ToolError ("the input is too long: " + file.getFullPathName().toStdString());
-
-    AudioData data;
-    data.sampleRate = reader->sampleRate;
-    data.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&data.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-    return data;
+    auto wav = readWavFile (file);
+    const auto path = file.getFullPathName().toStdString();
+    if (wav.status == WavFile::Status::missing)
+        throw ToolError ("cannot open input file: " + path);
+    if (wav.status == WavFile::Status::notWav)
+        throw ToolError ("not a readable WAV file: " + path);
+    if (wav.numChannels < 1 || wav.numChannels > 2)
+        throw ToolError ("the input must be mono or stereo: " + path);
+    if (wav.status == WavFile::Status::tooLong)
+        throw ToolError ("the input is too long: " + path);
+    return { std::move (wav.samples), wav.sampleRate };
 }
 
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        throw ToolError ("cannot write output file: " + file.getFullPathName().toStdString());
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), 32, {}, 0));
-    if (writer == nullptr)
-        throw ToolError ("cannot write a 32-bit float WAV file: " + file.getFullPathName().toStdString());
-    stream.release(); // the writer owns the stream now
-    writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    switch (writeWavFile (file, samples, sampleRate))
+    {
+        case WavWriteResult::written: return;
+        case WavWriteResult::formatRefused:
+            throw ToolError ("cannot write a 32-bit float WAV file: " + file.getFullPathName().toStdString());
+        case WavWriteResult::cannotCreate:
+        case WavWriteResult::writeFailed: break;
+    }
+    throw ToolError ("cannot write output file: " + file.getFullPathName().toStdString());
 }
 } // namespace rigforge::render

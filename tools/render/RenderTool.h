@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "platform/WavFiles.h"
 
 namespace rigforge::render
 {
@@ -42,6 +42,7 @@ struct AudioData
     double sampleRate = 48000.0;
 };
 
+/** A mono or stereo WAV file; anything else is a ToolError naming the file. */
 AudioData readWav (const juce::File& file);
 /** Writes 32-bit float samples; replaces the file. */
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate);

@@ -23,9 +23,9 @@ void waitForRestoreLoads (RigforgeAudioProcessor& processor)
         // Loaders may hand work to the message thread; keep it running while waiting.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (kRestorePollMs);
     }
-    const auto status = processor.getStatusMessage();
-    if (status.contains ("load failed:"))
-        throw ToolError (status.toStdString());
+    // The status line shows the load that ended last; its failure is the one reported.
+    if (processor.getLatestLoadOutcome() == LoadOutcome::failed)
+        throw ToolError (processor.getStatusMessage().toStdString());
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "ProcessorSetup.h"
 #include "content/ParameterIds.h"
+#include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge::render
@@ -69,33 +70,21 @@ int runTunerCommand (Arguments args)
     const auto input = readWav (options.input);
     if (! (input.sampleRate > 0.0))
         throw ToolError ("the input has no sample rate: " + options.input.getFullPathName().toStdString());
-    const int total = input.samples.getNumSamples();
-    const int inputChannels = input.samples.getNumChannels();
 
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
-    configureBuses (processor, inputChannels);
+    configureBuses (processor, input.samples.getNumChannels());
     processor.setParameterValue (ParamIDs::tunerOn, 1.0f);
     processor.prepareToPlay (input.sampleRate, options.blockSize);
 
     std::cout << "# time_s note midi cents confidence\n";
-    juce::AudioBuffer<float> block (2, options.blockSize);
-    juce::MidiBuffer midi;
     int analyses = processor.getTunerAnalysisCount();
-    for (int start = 0; start < total; start += options.blockSize)
-    {
-        const int n = std::min (options.blockSize, total - start);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        for (int channel = 0; channel < inputChannels; ++channel)
-            block.copyFrom (channel, 0, input.samples, channel, start, n);
-        processor.processBlock (block, midi);
-
+    BlockRunner (processor, options.blockSize).run (input.samples, [&] (int played) {
         if (const int count = processor.getTunerAnalysisCount(); count != analyses)
         {
             analyses = count;
-            std::cout << describe ((start + n) / input.sampleRate, processor.getTunerReadout()) << "\n";
+            std::cout << describe (played / input.sampleRate, processor.getTunerReadout()) << "\n";
         }
-    }
+    });
     processor.releaseResources();
     std::cout.flush();
     return 0;

@@ -65,6 +65,7 @@ void AssetLoader::startLoad (AssetKind kind, LoadRequest request)
     if (! slot.tryBegin())
     {
         services.state.setStatusMessage (words.alreadyInProgress); // dropped, not queued
+        services.recordOutcome (kind, LoadOutcome::alreadyInProgress);
         return;
     }
     if (request.restoring)
@@ -80,6 +81,7 @@ void AssetLoader::startLoad (AssetKind kind, LoadRequest request)
     }
     catch (const std::exception& error)
     {
+        services.recordOutcome (kind, LoadOutcome::failed);
         slot.finish();
         if (restoring)
             --services.state.restoreLoadsPending;
@@ -104,6 +106,15 @@ void AssetLoader::runLoad (AssetServices& services, AssetKind kind, LoadRequest 
         // expected (memory, for one), so that it never ends the program.
         services.state.setStatusMessage (juce::String (wordsFor (kind).failurePrefix) + "unknown error");
     }
+}
+
+LoadOutcome AssetLoader::latestOutcome() const noexcept
+{
+    const LoadSlot* latest = &services.modelSlot;
+    for (const auto* slot : { &services.impulseResponseSlot, &services.cabinetModelSlot })
+        if (slot->lastEnding() > latest->lastEnding())
+            latest = slot;
+    return latest->outcome();
 }
 
 bool AssetLoader::waitUntilIdle (int timeoutMs)

@@ -19,7 +19,8 @@ public:
     AssetLoader (const AssetLoader&) = delete;
     AssetLoader& operator= (const AssetLoader&) = delete;
 
-    // Loads: each returns at once; the outcome arrives as the status message.
+    // Loads: each returns at once; the outcome arrives as the status message, and as a
+    // LoadOutcome once the load has ended.
     void loadModelAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring);
     void loadIrAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
     void loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
@@ -48,6 +49,11 @@ public:
     int retiredObjectCount() const { return services.retired.size(); }
 
     bool isLoading (AssetKind kind) { return services.slotFor (kind).isInProgress(); }
+
+    /** How the kind's latest load ended (a refused request ends at once); `none` before any. */
+    LoadOutcome lastOutcome (AssetKind kind) const noexcept { return services.slotFor (kind).outcome(); }
+    /** How the latest load of any kind ended; `none` before any. */
+    LoadOutcome latestOutcome() const noexcept;
 
     /** Waits until no load runs; false when `timeoutMs` passed first. For tools and tests. */
     bool waitUntilIdle (int timeoutMs);

@@ -58,6 +58,7 @@ struct AssetServices
         }
         return modelSlot;
     }
+    const LoadSlot& slotFor (AssetKind kind) const noexcept { return const_cast<AssetServices&> (*this).slotFor (kind); }
 
     HostFormat hostFormat() const
     {
@@ -88,5 +89,10 @@ struct AssetServices
     }
 
     void requestSave() noexcept { state.saveRequested.store (true); }
+
+    /** Records how one of the kind's loads ended, before its in-progress flag comes down. */
+    void recordOutcome (AssetKind kind, LoadOutcome outcome) noexcept { slotFor (kind).recordOutcome (outcome, ++loadsEnded); }
+
+    std::atomic<int> loadsEnded { 0 };
 };
 } // namespace rigforge

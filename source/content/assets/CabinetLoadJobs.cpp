@@ -11,7 +11,7 @@ namespace rigforge
 {
 void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
 {
-    const LoadCompletion completion (services, AssetKind::impulseResponse, request.restoring);
+    LoadCompletion completion (services, AssetKind::impulseResponse, request.restoring);
     const auto& words = wordsFor (AssetKind::impulseResponse);
 
     const auto file = resolveRequestFile (request, words, true, services.library.allFolders());
@@ -26,7 +26,7 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
     const auto host = services.hostFormat();
     response->prepare (host.blockSize, (double) host.sampleRate);
     if (! services.impulseResponseSlot.isCurrent (request.number))
-        return;
+        return completion.superseded();
 
     auto bookmark = security::createBookmark (finalPath);
     const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
@@ -34,7 +34,7 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
     {
         const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
         if (! services.impulseResponseSlot.isCurrent (request.number))
-            return;
+            return completion.superseded();
         auto& assets = services.state.assets;
         replaced.replaceImpulseResponse (assets, std::move (response));
         assets.irPath = finalPath;
@@ -48,11 +48,12 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
     replaced.retireInto (services.retired);
     services.rerunAutoLevelIfEnabled();
     services.requestSave();
+    completion.loaded();
 }
 
 void runCabinetModelLoad (AssetServices& services, LoadRequest request)
 {
-    const LoadCompletion completion (services, AssetKind::cabinetModel, request.restoring);
+    LoadCompletion completion (services, AssetKind::cabinetModel, request.restoring);
     const auto& words = wordsFor (AssetKind::cabinetModel);
 
     // No file check here: the engine refuses a missing file with its own message.
@@ -64,7 +65,7 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
     if (built.model == nullptr)
         return services.state.setStatusMessage (built.failure);
     if (! services.cabinetModelSlot.isCurrent (request.number))
-        return;
+        return completion.superseded();
 
     const auto finalPath = services.library.import (LibraryKind::cabinetModels, fileAtPath (request.path));
     auto bookmark = security::createBookmark (finalPath);
@@ -75,7 +76,7 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
     {
         const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
         if (! services.cabinetModelSlot.isCurrent (request.number))
-            return;
+            return completion.superseded();
         auto& assets = services.state.assets;
         replaced.replaceCabModel (assets, std::move (model));
         assets.cabNamInputTrimDb.store (0.0f);
@@ -93,5 +94,6 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
     services.state.assets.cabNamInputTrimDb.store (0.0f);
     services.rerunAutoLevelIfEnabled();
     services.requestSave();
+    completion.loaded();
 }
 } // namespace rigforge

@@ -132,7 +132,7 @@ juce::String autoLevelSuffix (const AutoLevelResult& result)
 
 void runModelLoad (AssetServices& services, LoadRequest request)
 {
-    const LoadCompletion completion (services, AssetKind::model, request.restoring);
+    LoadCompletion completion (services, AssetKind::model, request.restoring);
     const auto& words = wordsFor (AssetKind::model);
 
     redirectDefaultModelCopy (request, services.library);
@@ -157,7 +157,7 @@ void runModelLoad (AssetServices& services, LoadRequest request)
         logAutoLevel (request.path, level, plan.cabModeAfterLoad, plan.synthetic);
 
     if (! services.modelSlot.isCurrent (request.number))
-        return; // a newer load, a clear or a reset came after this one
+        return completion.superseded(); // a newer load, a clear or a reset came after this one
 
     const auto finalPath = services.library.import (LibraryKind::models, modelFile, isDefault);
     auto bookmark = security::createBookmark (finalPath);
@@ -168,7 +168,7 @@ void runModelLoad (AssetServices& services, LoadRequest request)
     {
         const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
         if (! services.modelSlot.isCurrent (request.number))
-            return;
+            return completion.superseded();
         auto& assets = services.state.assets;
         replaced.replaceAmpModel (assets, std::move (model));
         assets.modelPath = finalPath;
@@ -184,5 +184,6 @@ void runModelLoad (AssetServices& services, LoadRequest request)
     replaced.retireInto (services.retired);
     services.state.assets.cabNamInputTrimDb.store (0.0f);
     services.requestSave();
+    completion.loaded();
 }
 } // namespace rigforge

@@ -1,5 +1,6 @@
-// The status line of every load outcome, word for word, and the rules around running loads: one
-// at a time per kind, stale loads publish nothing, restores hold back the standalone save.
+// The status line of every load outcome, word for word, the typed outcome that goes with it, and
+// the rules around running loads: one at a time per kind, stale loads publish nothing, restores
+// hold back the standalone save.
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,35 @@ TEST (AssetLoaderMessages, EverySuccessAndFailureSaysWhatHappened)
             EXPECT_TRUE (status.startsWith (expected) && status.length() > expected.length()) << c.name << ": " << status;
         else
             EXPECT_EQ (status, expected) << c.name;
+        // The typed outcome says what the words say.
+        const auto outcome = expected.contains ("load failed:") ? LoadOutcome::failed : LoadOutcome::loaded;
+        EXPECT_EQ (f.loader.lastOutcome (c.kind), outcome) << c.name;
+        EXPECT_EQ (f.loader.latestOutcome(), outcome) << c.name;
     }
+}
+
+TEST (AssetLoaderMessages, EachKindKeepsItsOutcomeAndTheLatestIsTheLastToEnd)
+{
+    LoaderFixture f;
+    EXPECT_EQ (f.loader.latestOutcome(), LoadOutcome::none);
+    for (const auto kind : { AssetKind::model, AssetKind::impulseResponse, AssetKind::cabinetModel })
+        EXPECT_EQ (f.loader.lastOutcome (kind), LoadOutcome::none);
+
+    f.loader.loadIrAsync (f.folder.file ("missing.wav").getFullPathName(), {}, false, true);
+    f.settle();
+    EXPECT_EQ (f.loader.latestOutcome(), LoadOutcome::failed);
+
+    f.loader.loadModelAsync (writeModel (f.folder.file ("in/amp.nam"), identityModelDocument()).getFullPathName(), {}, false);
+    f.settle();
+    EXPECT_EQ (f.loader.latestOutcome(), LoadOutcome::loaded);
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::model), LoadOutcome::loaded);
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::impulseResponse), LoadOutcome::failed);
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::cabinetModel), LoadOutcome::none);
+
+    f.loader.loadIrAsync (f.folder.file ("still-missing.wav").getFullPathName(), {}, false, true);
+    f.settle();
+    EXPECT_EQ (f.loader.latestOutcome(), LoadOutcome::failed);
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::model), LoadOutcome::loaded);
 }
 
 TEST (AssetLoaderMessages, AFailedLoadLeavesWhatPlaysAndItsPaths)
@@ -145,9 +174,11 @@ TEST (AssetLoaderMessages, ASecondLoadWhileOneRunsIsRefusedAndTheFirstCompletes)
     EXPECT_EQ (f.state.getStatusMessage(), "Loading model...");
     f.loader.loadModelAsync (other.getFullPathName(), {}, false);
     EXPECT_EQ (f.state.getStatusMessage(), "Model load already in progress...");
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::model), LoadOutcome::alreadyInProgress);
 
     held.release (identityModelDocument().dump());
     EXPECT_EQ (f.settle(), juce::String ("Model loaded: slow.nam") + kIdentityModelCal);
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::model), LoadOutcome::loaded);
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.modelPath; }), held.file.getFullPathName());
 }
 
@@ -164,6 +195,7 @@ TEST (AssetLoaderMessages, AlreadyInProgressHasEachKindsWords)
         startLoad (f.loader, kind, held.file.getFullPathName(), {});
         startLoad (f.loader, kind, held.file.getFullPathName(), {});
         EXPECT_EQ (f.state.getStatusMessage(), expected);
+        EXPECT_EQ (f.loader.lastOutcome (kind), LoadOutcome::alreadyInProgress);
         held.release ("");
         f.settle();
     }
@@ -181,6 +213,7 @@ TEST (AssetLoaderMessages, ALoadOvertakenByAResetPublishesNothing)
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.ampModel; }), nullptr);
     EXPECT_TRUE (f.locked ([] (AssetState& a) { return a.modelPath; }).isEmpty());
     EXPECT_FALSE (f.loader.isLoading (AssetKind::model)); // the flag still comes down
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::model), LoadOutcome::superseded);
 }
 
 TEST (AssetLoaderMessages, ACabinetModelLoadOvertakenByClearCabPublishesNothing)
@@ -193,6 +226,7 @@ TEST (AssetLoaderMessages, ACabinetModelLoadOvertakenByClearCabPublishesNothing)
     held.release (identityModelDocument().dump());
 
     EXPECT_EQ (f.settle(), "Cab stage already clear");
+    EXPECT_EQ (f.loader.lastOutcome (AssetKind::cabinetModel), LoadOutcome::superseded);
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.cabModel; }), nullptr);
     EXPECT_EQ (f.locked ([] (AssetState& a) { return a.cabMode; }), (int) cabModeNone);
 }

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <nlohmann/json.hpp>
 
 #include "content/assets/DefaultModel.h"
+#include "engine/BlockRunner.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/Signals.h"
+#include "support/WavFixtures.h"
 
 namespace
 {
@@ -23,17 +24,6 @@ constexpr int kBlockSize = 512;
 juce::File fixture (const char* name)
 {
     return juce::File (RIGFORGE_SOURCE_DIR).getChildFile ("tests/fixtures/default-model").getChildFile (name);
-}
-
-std::vector<float> readMonoWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer (1, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, false);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
 class DefaultModelSound : public ::testing::Test
@@ -55,12 +45,11 @@ protected:
     {
         const std::vector<double> in (input.begin(), input.end());
         std::vector<double> out (in.size());
-        for (size_t start = 0; start < in.size(); start += kBlockSize)
-        {
-            double* inputs[] = { const_cast<double*> (in.data() + start) };
-            double* outputs[] = { out.data() + start };
-            model->process (inputs, outputs, (int) std::min<size_t> (kBlockSize, in.size() - start));
-        }
+        runMonoInBlocks (in.data(), out.data(), (int) in.size(), kBlockSize, [&] (const double* block, double* result, int n) {
+            double* inputs[] = { const_cast<double*> (block) };
+            double* outputs[] = { result };
+            model->process (inputs, outputs, n);
+        });
         return out;
     }
 };
@@ -99,8 +88,8 @@ TEST_F (DefaultModelSound, DistortsASineLikeACrunchyAmplifier)
 
 TEST_F (DefaultModelSound, FollowsItsCircuitOnHeldOutAudio)
 {
-    const auto input = readMonoWav (fixture ("holdout-input.wav"));
-    const auto circuit = readMonoWav (fixture ("holdout-circuit.wav"));
+    const auto input = readFirstChannel (fixture ("holdout-input.wav"));
+    const auto circuit = readFirstChannel (fixture ("holdout-circuit.wav"));
     if (input.empty() || circuit.size() != input.size())
         GTEST_SKIP() << "the held-out fixtures are not in tests/fixtures/default-model yet";
 

@@ -84,7 +84,7 @@ TEST_F (Scenes, aSavedUserSceneComesBackWithSwitchesAndChoicesRounded)
     set ("vidov_reverb_mode", 1.0f);
     processor->saveCurrentUserScene();
 
-    const auto& slot = processor->getScenes().getUserSlot (2);
+    const auto slot = processor->getUserScene (2);
     EXPECT_TRUE (slot.hasData);
     EXPECT_EQ (slot.name, "User Scene 3");
     EXPECT_EQ (processor->getSceneDisplayName (9), "User Scene 3");
@@ -104,17 +104,23 @@ TEST_F (Scenes, savingOutsideAUserSceneDoesNothing)
     tick (*processor);
     processor->saveCurrentUserScene();
     for (int slot = 0; slot < 8; ++slot)
-        EXPECT_FALSE (processor->getScenes().getUserSlot (slot).hasData);
+        EXPECT_FALSE (processor->getUserScene (slot).hasData);
 }
 
 TEST_F (Scenes, renamingTrimsTheNameAndFallsBackToTheDefault)
 {
     processor->renameUserScene (4, "  Solo Boost ");
-    EXPECT_EQ (processor->getScenes().getUserSlot (4).name, "Solo Boost");
+    EXPECT_EQ (processor->getUserScene (4).name, "Solo Boost");
     EXPECT_EQ (processor->getSceneDisplayName (11), "- Solo Boost -");
     processor->renameUserScene (4, "   ");
-    EXPECT_EQ (processor->getScenes().getUserSlot (4).name, "User Scene 5");
+    EXPECT_EQ (processor->getUserScene (4).name, "User Scene 5");
     processor->renameUserScene (8, "Nowhere"); // no such slot
+    for (const int noSlot : { -1, 8 })
+    {
+        EXPECT_TRUE (processor->getUserScene (noSlot).name.isEmpty()) << noSlot;
+        EXPECT_FALSE (processor->getUserScene (noSlot).hasData) << noSlot;
+        EXPECT_TRUE (processor->getUserScene (noSlot).values.empty()) << noSlot;
+    }
 }
 
 TEST_F (Scenes, deletingTheSelectedUserSceneSelectsCustomAndClearsItsTrims)
@@ -129,7 +135,7 @@ TEST_F (Scenes, deletingTheSelectedUserSceneSelectsCustomAndClearsItsTrims)
     processor->deleteUserScene (0);
 
     EXPECT_EQ (scenePreset(), 0);
-    EXPECT_FALSE (processor->getScenes().getUserSlot (0).hasData);
+    EXPECT_FALSE (processor->getUserScene (0).hasData);
     EXPECT_EQ (processor->getSceneDisplayName (7), "- User Scene 1 -");
     EXPECT_FLOAT_EQ (trims.sceneTrim (7)->load(), 0.0f);
     EXPECT_FLOAT_EQ (trims.matchTrim (7)->load(), 0.0f);
@@ -152,8 +158,8 @@ TEST_F (Scenes, resettingClearsEverySlotAndItsTrims)
 
     for (int slot = 0; slot < 8; ++slot)
     {
-        EXPECT_FALSE (processor->getScenes().getUserSlot (slot).hasData);
-        EXPECT_EQ (processor->getScenes().getUserSlot (slot).name, UserSceneSlots::defaultName (slot));
+        EXPECT_FALSE (processor->getUserScene (slot).hasData);
+        EXPECT_EQ (processor->getUserScene (slot).name, UserSceneSlots::defaultName (slot));
         EXPECT_FLOAT_EQ (trims.sceneTrim (slot + 7)->load(), 0.0f);
     }
     EXPECT_FLOAT_EQ (trims.sceneTrim (3)->load(), -1.0f); // factory trims are not the player's slots

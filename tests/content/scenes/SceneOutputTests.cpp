@@ -41,7 +41,6 @@ TEST (SceneOutput, playingThroughSceneChangesAllocatesNothing)
 {
     ProcessorHarness harness (48000.0, 128);
     auto& processor = harness.processor();
-    juce::AudioBuffer<float> block (2, 128);
     const auto signal = pluckedString (82.41, 48000.0, 128);
 
     for (int scene = 0; scene <= 14; ++scene)
@@ -52,10 +51,8 @@ TEST (SceneOutput, playingThroughSceneChangesAllocatesNothing)
 
         for (int i = 0; i < 8; ++i)
         {
-            block.copyFrom (0, 0, signal.data(), 128);
-            block.copyFrom (1, 0, signal.data(), 128);
             const ScopedAllocationCount allocations;
-            harness.processBlock (block);
+            harness.playBlock (signal.data(), 128);
             EXPECT_EQ (allocations.count(), 0u) << "scene " << scene << ", block " << i;
         }
     }

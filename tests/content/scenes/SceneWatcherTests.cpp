@@ -152,6 +152,6 @@ TEST_F (SceneWatcherOnTick, editsOfAUserSceneAreFollowedWithoutLeavingIt)
     tick (*processor, 2);
 
     EXPECT_EQ (scenePreset(), 8);
-    EXPECT_FALSE (processor->getScenes().getUserSlot (1).hasData); // only a save stores the edit
+    EXPECT_FALSE (processor->getUserScene (1).hasData); // only a save stores the edit
 }
 } // namespace

@@ -87,7 +87,7 @@ TEST_F (DamagedState, garbageValuesReadAsZeroOrTheirDefaultsAndNeverAsNonFiniteN
         EXPECT_TRUE (rig.assets.modelBookmark.isEmpty());
         EXPECT_TRUE (rig.assets.irBookmark.isEmpty());
     }
-    const auto& slot = processor->getScenes().getUserSlot (0); // "zero" reads as index 0
+    const auto slot = processor->getUserScene (0); // "zero" reads as index 0
     EXPECT_EQ (slot.name, "Z");
     EXPECT_FLOAT_EQ (rig.sceneTrims.sceneTrim (7)->load(), 0.0f);
     for (const float v : slot.values)

@@ -129,7 +129,7 @@ TEST_F (StandaloneState, aDeletedStateFileComesBackFromTheBackup)
 
     auto processor = start();
     EXPECT_NEAR (outputOf (*processor), 4.0f, kOutputTolerance);
-    EXPECT_TRUE (processor->getScenes().getUserSlot (5).hasData);
+    EXPECT_TRUE (processor->getUserScene (5).hasData);
     EXPECT_EQ (contentOf (stateFile()), saved);
     EXPECT_EQ (ShellSettings (shellFile).readFilterState(), saved);
 }

@@ -155,8 +155,7 @@ TEST_F (HandBuiltState, userSlotsAreReadByIndexOnTopOfTheValuesBeforeTheRestore)
                  "<slot index=\"5\" name=\"  Chorus Bed \" hasData=\"0\" trimDb=\"1.25\" comp_level=\"0.3\"/>"
                  "</userScenes></PARAMETERS>");
 
-    const auto& scenes = processor->getScenes();
-    const auto& slot2 = scenes.getUserSlot (2);
+    const auto slot2 = processor->getUserScene (2);
     EXPECT_EQ (slot2.name, "User Scene 3");
     EXPECT_TRUE (slot2.hasData);
     ASSERT_EQ (slot2.values.size(), 41u);
@@ -167,7 +166,7 @@ TEST_F (HandBuiltState, userSlotsAreReadByIndexOnTopOfTheValuesBeforeTheRestore)
     EXPECT_FLOAT_EQ (processor->getRigState().sceneTrims.sceneTrim (9)->load(), -25.0f); // stored unclamped
     EXPECT_FLOAT_EQ (processor->getSceneTrim (9), -20.0f);
 
-    const auto& slot5 = scenes.getUserSlot (5);
+    const auto slot5 = processor->getUserScene (5);
     EXPECT_EQ (slot5.name, "Chorus Bed");
     EXPECT_FALSE (slot5.hasData);
     EXPECT_FLOAT_EQ (slot5.values[(size_t) SceneParameters::indexOf ("comp_level")], 0.77f);
@@ -175,8 +174,8 @@ TEST_F (HandBuiltState, userSlotsAreReadByIndexOnTopOfTheValuesBeforeTheRestore)
 
     for (const int untouched : { 0, 1, 3, 4, 6, 7 })
     {
-        EXPECT_EQ (scenes.getUserSlot (untouched).name, "User Scene " + juce::String (untouched + 1));
-        EXPECT_FALSE (scenes.getUserSlot (untouched).hasData);
+        EXPECT_EQ (processor->getUserScene (untouched).name, "User Scene " + juce::String (untouched + 1));
+        EXPECT_FALSE (processor->getUserScene (untouched).hasData);
     }
 }
 
@@ -184,8 +183,8 @@ TEST_F (HandBuiltState, theLastUserScenesElementWins)
 {
     restoreBody ("<PARAMETERS><userScenes><slot index=\"0\" name=\"First\" hasData=\"0\"/></userScenes>"
                  "<userScenes><slot index=\"1\" name=\"Second\" hasData=\"0\"/></userScenes></PARAMETERS>");
-    EXPECT_EQ (processor->getScenes().getUserSlot (0).name, "User Scene 1");
-    EXPECT_EQ (processor->getScenes().getUserSlot (1).name, "Second");
+    EXPECT_EQ (processor->getUserScene (0).name, "User Scene 1");
+    EXPECT_EQ (processor->getUserScene (1).name, "Second");
 }
 
 TEST_F (HandBuiltState, aSelectedSceneIsAppliedFromTheRestoredSlot)
@@ -195,7 +194,7 @@ TEST_F (HandBuiltState, aSelectedSceneIsAppliedFromTheRestoredSlot)
                  "</PARAMETERS>");
     EXPECT_NEAR (value ("comp_level"), 0.66f, 1e-6f);
     EXPECT_FLOAT_EQ (value ("aqua_on"), 1.0f);
-    EXPECT_EQ (processor->getScenes().sceneWatcherState().currentScene(), 8);
+    EXPECT_EQ (processor->getCurrentScene(), 8);
     tick (*processor, 6);
     EXPECT_FLOAT_EQ (value ("scene_preset"), 8.0f);
 }

@@ -212,7 +212,7 @@ TEST_F (FullyConfiguredRig, aSecondProcessorRestoresEverythingAndWritesTheSameBl
     }
     target->prepareToPlay (48000.0, 256);
     EXPECT_EQ (stateOf (*target), block);
-    EXPECT_EQ (target->getScenes().getUserSlot (3).values, source->getScenes().getUserSlot (3).values);
+    EXPECT_EQ (target->getUserScene (3).values, source->getUserScene (3).values);
     EXPECT_EQ (target->getSceneDisplayName (13), "- Spare -");
 }
 
