@@ -59,8 +59,8 @@ void CabinetVoicing::prepare (double newSampleRate)
     // Creating coefficient sets allocates, which is why they are built here and later only
     // rewritten in place. Cut-offs stay below Nyquist so low device rates cannot make them unstable.
     const double limit = CookbookBiquad::kMaxDesignFraction * sampleRate;
-    highPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, std::min (kHighPassHz, limit));
-    lowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, std::min (kLowPassHz, limit));
+    highPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, (float) std::min (kHighPassHz, limit));
+    lowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) std::min (kLowPassHz, limit));
     highPass.reset();
     lowPass.reset();
 

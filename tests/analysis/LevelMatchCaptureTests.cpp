@@ -129,7 +129,9 @@ TEST (LevelMatchCapture, SummaryKeepsOnlyWindowsAboveMinus70dB)
         const auto level = LevelMatchCapture::summarise (c.levels.data(), (int) c.levels.size());
         ASSERT_EQ (level.has_value(), c.expected.has_value());
         if (level)
+        {
             EXPECT_NEAR (*level, *c.expected, 1e-4);
+        }
     }
 }
 

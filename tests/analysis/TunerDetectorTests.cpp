@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P (
                      SilentCase { "high_pluck_470Hz", 470.0, 0.3f, true }, SilentCase { "high_pluck_880Hz", 880.0, 0.3f, true },
                      SilentCase { "low_sine_65Hz", 65.0, 0.3f, false }, SilentCase { "low_sine_55Hz", 55.0, 0.3f, false },
                      SilentCase { "low_pluck_60Hz", 60.0, 0.3f, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (TunerDetector, LiftsQuietInputBy56dBMinusItsLevelUpTo16dB)
 {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P (
         HysteresisCase { "far_clear_moves", 46, 40.0, 0.92, 46, 40.0 },
         HysteresisCase { "near_unclear_moves", 46, 34.0, 0.80, 46, 34.0 },
         HysteresisCase { "same_note_far_off_centre", 45, 45.0, 0.80, 45, 45.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (TunerNoteTracker, DeviationFromTheHeldNoteIsClampedTo99)
 {

@@ -106,7 +106,7 @@ TEST_P (PeakChoiceTest, TakesThePeriodNotTheMultipleWithTheLargestCorrelation)
 INSTANTIATE_TEST_SUITE_P (PluckedStrings, PeakChoiceTest,
                           testing::Values (StringWithFaultCase { "G3_not_G2", 196.0, 2 },
                                            StringWithFaultCase { "B3_not_E2", 246.94, 3 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (TunerPitchAnalysis, NothingFoundInSilenceOrNoise)
 {

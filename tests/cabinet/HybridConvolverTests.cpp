@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P (ResponseLengths, HybridConvolverExactness,
                                            ExactnessCase { 2049, 512 }, ExactnessCase { 8193, 1024 },
                                            ExactnessCase { 10000, 64 }, ExactnessCase { 48000, 512 },
                                            ExactnessCase { 48000, 4096 }),
-                          [] (const auto& info) {
-                              return "taps" + std::to_string (info.param.responseLength) + "_capacity"
-                                     + std::to_string (info.param.capacity);
+                          [] (const auto& testCase) {
+                              return "taps" + std::to_string (testCase.param.responseLength) + "_capacity"
+                                     + std::to_string (testCase.param.capacity);
                           });
 
 TEST (HybridConvolver, SplitsTheResponseIntoADirectHeadAndGrowingPartitions)

@@ -43,7 +43,7 @@ TEST (IRProcessorLoading, ATwoSecondFileIsCutToOneSecondAndItsEndFadesOut)
     ASSERT_EQ (kept.size(), 44100u);
     EXPECT_EQ (kept[44100 - 2400 - 1], 0.75f);
     for (int j = 0; j < 2400; j += 37)
-        EXPECT_FLOAT_EQ (kept[(size_t) (44100 - 2400 + j)], 0.75f * (1.0f - j / 2400.0f)) << j;
+        EXPECT_FLOAT_EQ (kept[(size_t) (44100 - 2400 + j)], 0.75f * (1.0f - (float) j / 2400.0f)) << j;
     EXPECT_LT (kept.back(), 0.001f);
     EXPECT_EQ (loaded.out, "Truncating IR from 88200 to 44100 samples (1000ms) for real-time performance\n"
                            "Loaded IR file: " + loaded.path + " (88200 samples, 1 channels -> mono, 44100 Hz)\n");

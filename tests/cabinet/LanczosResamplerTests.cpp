@@ -66,7 +66,7 @@ TEST (LanczosResampler, ReducesTheRatioAndKeepsItOverALongRun)
     // Twenty seconds in blocks of 333: far past the ring's length and many rebases.
     const std::vector<double> input (960000, 0.25);
     const auto output = convert (resampler, input, 333);
-    const double expected = input.size() * 147.0 / 160.0;
+    const double expected = (double) input.size() * 147.0 / 160.0;
     EXPECT_GE ((double) output.size(), expected - 14.0); // only the look-ahead is held back
     EXPECT_LE ((double) output.size(), expected);
     EXPECT_NEAR (output.back(), 0.25, 1e-3);

@@ -22,7 +22,9 @@ inline void appendLittleEndian (Bytes& bytes, std::uint64_t value, int byteCount
 
 inline void appendText (Bytes& bytes, const char* text)
 {
-    bytes.insert (bytes.end(), text, text + std::strlen (text));
+    // Byte by byte: GCC 12's -Wstringop-overflow misreads a vector range insert here at -O3.
+    for (const char* c = text; *c != 0; ++c)
+        bytes.push_back ((std::uint8_t) *c);
 }
 
 /** The body of a "fmt " chunk; `extraBytes` zeros follow the 16 standard bytes. */

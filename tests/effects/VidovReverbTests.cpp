@@ -44,8 +44,8 @@ double measureRt60 (const Stereo& response, double fs)
         const double level = remaining[0] * std::pow (10.0, db / 10.0);
         for (size_t i = 0; i < n; ++i)
             if (remaining[i] <= level)
-                return i / fs;
-        return n / fs;
+                return (double) i / fs;
+        return (double) n / fs;
     };
     return 3.0 * (timeAt (-25.0) - timeAt (-5.0));
 }

@@ -123,7 +123,9 @@ TEST (AssetPlayback, ResetRigGoesBackToTheFirstSceneAndSaysSo)
     EXPECT_EQ (installedAmp (processor) == nullptr, ! getDefaultModelFile().existsAsFile());
     EXPECT_EQ (processor.getParameterTree().getRawParameterValue (ParamIDs::scenePreset)->load(), 1.0f);
     if (! getDefaultModelFile().existsAsFile())
+    {
         EXPECT_EQ (processor.getStatusMessage(), "Model and cab state cleared");
+    }
 }
 
 TEST (AssetPlayback, ALoadedModelAndCabinetPlayInTheChain)

@@ -114,9 +114,9 @@ TEST (BackPedalsChain, NothingAllocatesWithEveryUnitOn)
     auto playBlocks = [&] (int count, int& position) {
         for (int b = 0; b < count; ++b, position += 128)
         {
-            ScopedAllocationCount count;
+            ScopedAllocationCount counter;
             harness.playBlock (signal.data() + position % (int) signal.size(), 128);
-            allocations += count.count();
+            allocations += counter.count();
         }
     };
 

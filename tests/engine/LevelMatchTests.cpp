@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P (
                     "Match Level: saved scene output +20.0 dB (limit reached)" },
         LimitCase { "minus_20dB", 0.01f, kHotScene, 0.5f, kQuietScene, "Match Level: match -20.00 dB (limit reached)",
                     "Match Level: saved scene output -20.0 dB (limit reached)" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (LevelMatchTest, RequestsAndSavesNeedASceneAndNoCaptureRunning)
 {

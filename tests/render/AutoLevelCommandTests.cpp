@@ -64,7 +64,9 @@ TEST_F (AutoLevelCommand, MeasuresThroughTheChosenCabinetAtTheChosenRate)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_NE (run.output.find (c.cabLine), std::string::npos) << run.output;
         if (! std::isnan (c.expectedLevel))
+        {
             EXPECT_NEAR (numberAfter (run.output, "| meas "), c.expectedLevel, 0.051) << run.output;
+        }
     }
 }
 

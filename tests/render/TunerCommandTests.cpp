@@ -81,7 +81,9 @@ TEST_F (TunerCommandTest, PrintsTheNoteOfARecordedString)
         ASSERT_EQ (line.name, "B3") << line.seconds;
         ASSERT_EQ (line.midi, "59");
         if (line.seconds > 0.5)
+        {
             EXPECT_NEAR (line.cents.getDoubleValue(), 0.0, 3.0) << line.seconds;
+        }
     }
     EXPECT_GT (lines.back().confidence, 0.9);
 }

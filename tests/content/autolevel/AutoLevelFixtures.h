@@ -70,7 +70,7 @@ inline std::vector<double> referencePhrase (double rate)
         const double w = 2 * pi * note[2];
         for (long i = 0; i < count && start + i < length; ++i)
         {
-            const double t = i / rate;
+            const double t = (double) i / rate;
             const double e = std::min (1.0, t / 0.0045) * std::exp (-t / (note[2] * 0.0025 / 10 + 0.1));
             const double v = 0.73 * std::sin (w * t) + 0.22 * std::sin (2 * w * t + 0.15) + 0.08 * std::sin (3 * w * t + 0.33)
                              + 0.14 * std::exp (-t / 0.018) * std::sin (6 * w * t + 0.58);

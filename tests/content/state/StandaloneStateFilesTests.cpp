@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P (Times, NewestCopy,
                           testing::Values (NewerCase { "shellSettingsNewer", kJanuary2024, kJanuary2024 + 1000, 2.0f },
                                            NewerCase { "stateFileNewer", kJanuary2024 + 1000, kJanuary2024, 1.0f },
                                            NewerCase { "equalTimes", kJanuary2024, kJanuary2024, 1.0f }),
-                          [] (const auto& info) { return std::string (info.param.what); });
+                          [] (const auto& testCase) { return std::string (testCase.param.what); });
 
 TEST_F (StandaloneState, aDeletedStateFileComesBackFromTheBackup)
 {

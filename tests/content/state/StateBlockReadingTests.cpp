@@ -221,9 +221,13 @@ TEST_P (CabModes, areClampedForStorageButDecideTheLoadsUnclamped)
     EXPECT_EQ (loads.installSyntheticCab, c.expectSynthetic);
     EXPECT_EQ (loads.cabModel.has_value(), c.expectCabLoad);
     if (loads.cabModel)
+    {
         EXPECT_EQ (loads.cabModel->activate, c.cabActivates);
+    }
     if (loads.impulseResponse)
+    {
         EXPECT_FALSE (loads.impulseResponse->activate); // the IR load keeps the restored mode
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -94,9 +94,9 @@ class Conv1DShapes : public testing::TestWithParam<ConvShape>
 INSTANTIATE_TEST_SUITE_P (Shapes, Conv1DShapes,
                           testing::Values (ConvShape { 4, 6, 3, 5, 2 }, ConvShape { 3, 6, 3, 5, 1 }, ConvShape { 16, 16, 3, 2, 1 },
                                            ConvShape { 5, 40, 2, 3, 1 }, ConvShape { 8, 24, 4, 1, 1 }),
-                          [] (const testing::TestParamInfo<ConvShape>& info)
+                          [] (const testing::TestParamInfo<ConvShape>& testCase)
                           {
-                              const auto& s = info.param;
+                              const auto& s = testCase.param;
                               return "in" + std::to_string (s.in) + "_out" + std::to_string (s.out) + "_kernel" + std::to_string (s.kernel)
                                      + "_groups" + std::to_string (s.groups);
                           });

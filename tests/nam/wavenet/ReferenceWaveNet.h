@@ -19,7 +19,7 @@ using Signal = std::vector<std::vector<double>>; // channels × frames
 class ReferenceWaveNet
 {
 public:
-    ReferenceWaveNet (const nlohmann::json& config, const std::vector<float>& weights) : config (config), w (weights) {}
+    ReferenceWaveNet (const nlohmann::json& modelConfig, const std::vector<float>& weights) : config (modelConfig), w (weights) {}
 
     /** condition: the rows the layers are conditioned on (the input, or a condition model's output). */
     Signal run (const Signal& input, const Signal& condition)
@@ -179,7 +179,7 @@ private:
 
     static bool shifts (const nlohmann::json& p, const char* key) { return p.at (key).value ("shift", true); }
 
-    Signal conv1x1 (const Signal& x, int out, bool bias, int groups, size_t& position) const
+    Signal conv1x1 (const Signal& x, int out, bool bias, int groups, size_t& cursor) const
     {
         const int in = (int) x.size(), inG = in / groups, outG = out / groups;
         Signal y = zeros (out, frames (x));
@@ -187,21 +187,21 @@ private:
             for (int i = 0; i < outG; ++i)
                 for (int j = 0; j < inG; ++j)
                 {
-                    const double weight = w.at (position++);
+                    const double weight = w.at (cursor++);
                     for (size_t t = 0; t < frames (x); ++t)
                         y[(size_t) (g * outG + i)][t] += weight * x[(size_t) (g * inG + j)][t];
                 }
         if (bias)
             for (int o = 0; o < out; ++o)
             {
-                const double b = w.at (position++);
+                const double b = w.at (cursor++);
                 for (auto& v : y[(size_t) o])
                     v += b;
             }
         return y;
     }
 
-    Signal conv1d (const Signal& x, int out, int kernel, int dilation, int groups, size_t& position) const
+    Signal conv1d (const Signal& x, int out, int kernel, int dilation, int groups, size_t& cursor) const
     {
         const int in = (int) x.size(), inG = in / groups, outG = out / groups;
         Signal y = zeros (out, frames (x));
@@ -210,7 +210,7 @@ private:
                 for (int j = 0; j < inG; ++j)
                     for (int k = 0; k < kernel; ++k)
                     {
-                        const double weight = w.at (position++);
+                        const double weight = w.at (cursor++);
                         for (size_t t = 0; t < frames (x); ++t)
                         {
                             const long source = (long) t - (long) dilation * (kernel - 1 - k);
@@ -220,7 +220,7 @@ private:
                     }
         for (int o = 0; o < out; ++o)
         {
-            const double b = w.at (position++);
+            const double b = w.at (cursor++);
             for (auto& v : y[(size_t) o])
                 v += b;
         }
