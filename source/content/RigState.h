@@ -11,6 +11,7 @@
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/levelmatch/LevelMatchState.h"
+#include "effects/PostAmpExpander.h"
 
 namespace nam
 {
@@ -33,7 +34,7 @@ struct RigSettings
 
     std::atomic<int> modelAutoLevelEnabled { 1 };
     std::atomic<int> postNamExpanderEnabled { 1 };
-    std::atomic<float> noiseGateThresholdDb { -50.0f };
+    std::atomic<float> noiseGateThresholdDb { PostAmpExpander::kDefaultThresholdDb };
     std::atomic<float> legacyIrTrimDb { 0.0f };
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "effects/PostAmpExpander.h"
 #include "engine/ChainParameters.h"
 
 namespace rigforge
@@ -56,6 +57,6 @@ struct BlockContext
     int numOutputChannels = 2;
     bool debugLogging = false;
     bool postNamExpanderEnabled = true;
-    float noiseGateThresholdDb = -50.0f;
+    float noiseGateThresholdDb = PostAmpExpander::kDefaultThresholdDb;
 };
 } // namespace rigforge

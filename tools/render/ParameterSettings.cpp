@@ -2,6 +2,7 @@
 
 #include "RenderTool.h"
 #include "content/parameters/ParameterTable.h"
+#include "effects/PostAmpExpander.h"
 
 namespace rigforge::render
 {
@@ -42,7 +43,7 @@ const SavedSetting savedSettings[] = {
     { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return p.isDebugLoggingEnabled() ? 1.0 : 0.0; },
       [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
     // The threshold menu offers -60 to -30 dB, and the expander uses no other values.
-    { "noiseGateThresholdDb", -60, -30, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
+    { "noiseGateThresholdDb", PostAmpExpander::kMinimumThresholdDb, PostAmpExpander::kMaximumThresholdDb, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.noiseGateThresholdDb.store ((float) v); } },
 };
 

@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include "content/scenes/SceneCounts.h"
+#include "effects/PostAmpExpander.h"
 
 namespace rigforge
 {
@@ -29,7 +30,7 @@ struct SavedSettings
     bool postNamExpanderEnabled = true;
     bool loadDefaultModelOnLaunch = false;
     float realIrTrimDb = 0.0f;
-    float noiseGateThresholdDb = -50.0f;
+    float noiseGateThresholdDb = PostAmpExpander::kDefaultThresholdDb;
     juce::String lastModelBrowseDir, lastCabNamBrowseDir, tone3000ApiToken;
 };
 

@@ -5,6 +5,7 @@
 #include "content/state/StateKeys.h"
 #include "content/scenes/UserSceneSlots.h"
 #include "content/parameters/ParameterTable.h"
+#include "effects/PostAmpExpander.h"
 
 namespace rigforge
 {
@@ -97,7 +98,7 @@ void StateReader::readSettings (SavedSettings& settings) const
     settings.postNamExpanderEnabled = root.getBoolAttribute (postNamExpanderEnabled, true);
     settings.loadDefaultModelOnLaunch = root.getBoolAttribute (loadDefaultModelOnLaunch, false);
     settings.realIrTrimDb = StateCodec::snapLegacyIrTrim (number (root, realIrTrimDb, 0.0f));
-    settings.noiseGateThresholdDb = number (root, noiseGateThresholdDb, -50.0f);
+    settings.noiseGateThresholdDb = number (root, noiseGateThresholdDb, PostAmpExpander::kDefaultThresholdDb);
     settings.lastModelBrowseDir = existingFolderOrEmpty (trimmedText (lastModelBrowseDir));
     settings.lastCabNamBrowseDir = existingFolderOrEmpty (trimmedText (lastCabNamBrowseDir));
     settings.tone3000ApiToken = trimmedText (tone3000ApiToken);
