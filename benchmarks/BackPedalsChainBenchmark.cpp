@@ -2,7 +2,7 @@
 // players use.
 
 #include "ProcessorBenchmark.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 
 namespace rigforge::bench
 {

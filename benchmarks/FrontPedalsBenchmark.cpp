@@ -11,7 +11,7 @@
 #include "effects/KlonDrive.h"
 #include "effects/NoiseGate.h"
 #include "effects/PostAmpExpander.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "ProcessorBenchmark.h"
 
 namespace rigforge::bench

@@ -3,7 +3,7 @@
 #include "content/assets/DefaultModel.h"
 #include "content/autolevel/AutoLevelRerun.h"
 #include "engine/DebugLines.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 #include "content/state/SavedRigState.h"
 

@@ -9,7 +9,7 @@
 #include "content/assets/DefaultModel.h"
 #include "content/assets/ReplacedObjects.h"
 #include "engine/ModelStageHarness.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "nam/DSP.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

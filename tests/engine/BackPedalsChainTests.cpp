@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/CookbookReference.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 

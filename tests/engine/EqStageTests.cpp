@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EqStage.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 

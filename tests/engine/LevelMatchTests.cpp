@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"

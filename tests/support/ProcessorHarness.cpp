@@ -1,6 +1,6 @@
 #include "support/ProcessorHarness.h"
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 
 namespace rigforge::test
 {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "ProcessorSetup.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 

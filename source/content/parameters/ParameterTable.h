@@ -9,7 +9,7 @@
 #include <cmath>
 #include <span>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "content/scenes/SceneCounts.h"
 
 namespace rigforge

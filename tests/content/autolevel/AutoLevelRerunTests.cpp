@@ -8,7 +8,7 @@
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/autolevel/SyntheticCabLevelling.h"
 #include "content/autolevel/AutoLevelRerun.h"
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProcessorHarness.h"
