@@ -52,6 +52,25 @@ TEST (NAMLookAndFeelToggle, LedIsLitRedWhenOnAndARingWhenOff)
     button.setLookAndFeel (nullptr);
 }
 
+TEST (NAMLookAndFeelToggle, TextIsBrightWhenOnAndGreyWhenOff)
+{
+    NAMLookAndFeel lookAndFeel;
+    juce::ToggleButton button ("Debug logging");
+    button.setBounds (0, 0, 160, 30);
+    const auto textColour = [&] (bool on)
+    {
+        button.setToggleState (on, juce::dontSendNotification);
+        const auto image = test::renderDrawing (160, 30, kScale, [&] (juce::Graphics& g)
+                                                { g.fillAll (juce::Colours::black);
+                                                  lookAndFeel.drawToggleButton (g, button, false, false); });
+        // The text starts at d + 9 = 21.
+        return test::mostDifferentPixel (image, { (int) (21 * kScale), 0, (int) (130 * kScale), (int) (30 * kScale) },
+                                         juce::Colours::black);
+    };
+    EXPECT_TRUE (test::isNear (textColour (true), juce::Colour (0xffdde5f6), 6));
+    EXPECT_TRUE (test::isNear (textColour (false), juce::Colour (0xff7080a0), 6));
+}
+
 juce::Image renderCombo (bool isButtonDown)
 {
     NAMLookAndFeel lookAndFeel;

@@ -88,6 +88,19 @@ TEST (PedalKnobPaint, RingShowsOnlyInAVisibleColourAboveTheThreshold)
     }
 }
 
+TEST (PedalKnobPaint, NothingOfTheArcsShowsAtTheStartBelowTheThresholds)
+{
+    // Both arcs start at 5/4 pi: the value arc at (27.5, 82.5), the ring at (24.3, 85.7). A tiny
+    // arc would still show there as its rounded end.
+    const auto atMinimum = renderKnob (0.0, kRing, 0.001f);
+    EXPECT_TRUE (test::isNear (atMinimum.getPixelAt (27, 82), kArcBackground));
+    EXPECT_EQ (atMinimum.getPixelAt (24, 85).getAlpha(), 0);
+
+    const auto justAbove = renderKnob (0.01, kRing, 0.01f);
+    EXPECT_GT (justAbove.getPixelAt (27, 82).getRed(), 200);
+    EXPECT_GT (justAbove.getPixelAt (24, 85).getAlpha(), 0x40);
+}
+
 TEST (PedalKnobPaint, PointerTipUsesTheTipColourOrTheValueColourWhenTransparent)
 {
     // At the minimum the pointer points to 5/4 pi: its tip (0.58 R out) is at (41.1, 68.9).
