@@ -1,6 +1,6 @@
 #include "ui/DriveOrderTile.h"
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 namespace rigforge

@@ -1,6 +1,6 @@
 #include "ui/EQPanel.h"
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/DbValueText.h"
 

@@ -1,6 +1,6 @@
 #include "ui/PedalAccents.h"
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 
 namespace rigforge
 {

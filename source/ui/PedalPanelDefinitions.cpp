@@ -1,6 +1,6 @@
 #include "ui/PedalPanelDefinitions.h"
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "ui/PedalAccents.h"
 
 namespace rigforge

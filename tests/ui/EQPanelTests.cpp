@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "content/parameters/ParameterTable.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/UiTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/PedalPanelDefinitions.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/UiTestSupport.h"
 #include "ui/PedalAccents.h"

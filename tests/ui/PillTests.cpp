@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ParameterIds.h"
+#include "content/parameters/ParameterIds.h"
 #include "ui/HeaderPillButton.h"
 #include "ui/HeaderPillLook.h"
 #include "ui/HeaderPillToggle.h"
