@@ -2,10 +2,8 @@
 
 #include "ProcessorSetup.h"
 
-#include "AssetOptions.h"
-#include "ParameterSettings.h"
+#include "RigOptions.h"
 #include "StateOptions.h"
-#include "content/scenes/SceneCounts.h"
 #include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
@@ -13,16 +11,12 @@ namespace rigforge::render
 {
 namespace
 {
-constexpr int kNoScene = -1;
-
 struct ChainOptions
 {
     juce::File input, output;
     int blockSize = kDefaultBlockSize;
-    juce::StringArray assignments;
-    juce::File stateIn, stateOut;
-    int scene = kNoScene;
-    AssetOptions assets;
+    juce::File stateOut;
+    RigOptions rig;
 };
 
 ChainOptions parseChainOptions (Arguments& args)
@@ -31,18 +25,10 @@ ChainOptions parseChainOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (takeCommonOption (option, args, options))
+        if (takeCommonOption (option, args, options) || parseRigOption (option, args, options.rig))
             continue;
-        if (option == "--set")
-            options.assignments.add (args.valueFor (option));
-        else if (option == "--state")
-            options.stateIn = fileArgument (args.valueFor (option));
-        else if (option == "--save-state")
+        if (option == "--save-state")
             options.stateOut = fileArgument (args.valueFor (option));
-        else if (option == "--scene")
-            options.scene = args.intValueFor (option, 0, kNumScenes);
-        else if (parseAssetOption (option, args, options.assets))
-            continue;
         else
             throwUnknownOption (option);
     }
@@ -69,23 +55,7 @@ int runChainCommand (Arguments args)
 
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     configureBuses (processor, input.samples.getNumChannels());
-    if (options.stateIn != juce::File())
-    {
-        processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
-        restoreStateFile (processor, options.stateIn);
-    }
-    applySavedSettings (processor, options.assignments);
-    if (options.assets.any())
-    {
-        processor.prepareToPlay (input.sampleRate, options.blockSize); // the loaders build for the render's rate
-        loadAssets (processor, options.assets);
-    }
-    if (options.scene != kNoScene)
-        selectScene (processor, options.scene);
-    for (const auto& assignment : options.assignments)
-        applySetting (processor, assignment);
-
-    processor.prepareToPlay (input.sampleRate, options.blockSize);
+    setUpRig (processor, options.rig, input.sampleRate, options.blockSize);
     const auto output = BlockRunner (processor, options.blockSize).run (input.samples);
     processor.releaseResources();
 

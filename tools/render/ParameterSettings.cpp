@@ -25,6 +25,21 @@ double parseNumber (const juce::String& id, const juce::String& text)
                      + allowed.toStdString() + ")");
 }
 
+/** Plain (non-atomic) settings are read and written under the state lock. */
+double readLocked (RigforgeAudioProcessor& processor, bool RigSettings::* member)
+{
+    auto& state = processor.getRigState();
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    return state.settings.*member ? 1.0 : 0.0;
+}
+
+void writeLocked (RigforgeAudioProcessor& processor, bool RigSettings::* member, bool value)
+{
+    auto& state = processor.getRigState();
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    state.settings.*member = value;
+}
+
 /** The settings saved with the plug-in state, which --set takes by their saved names. */
 struct SavedSetting
 {
@@ -42,6 +57,9 @@ const SavedSetting savedSettings[] = {
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.postNamExpanderEnabled.store (v != 0.0 ? 1 : 0); } },
     { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return p.isDebugLoggingEnabled() ? 1.0 : 0.0; },
       [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
+    // Whether the window opens with the Quick Start guide over it.
+    { "showQuickStartOnLaunch", 0, 1, true, [] (RigforgeAudioProcessor& p) { return readLocked (p, &RigSettings::showQuickStartOnLaunch); },
+      [] (RigforgeAudioProcessor& p, double v) { writeLocked (p, &RigSettings::showQuickStartOnLaunch, v != 0.0); } },
     // The threshold menu offers -60 to -30 dB, and the expander uses no other values.
     { "noiseGateThresholdDb", PostAmpExpander::kMinimumThresholdDb, PostAmpExpander::kMaximumThresholdDb, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.noiseGateThresholdDb.store ((float) v); } },

@@ -10,6 +10,7 @@
 #include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
+#include "SnapshotCommand.h"
 #include "TunerCommand.h"
 
 using namespace rigforge::render;
@@ -30,6 +31,7 @@ const Command subcommands[] = {
     { "model", runModelCommand, modelCommandHelp },
     { "tuner", runTunerCommand, tunerCommandHelp },
     { "autolevel", runAutoLevelCommand, autoLevelCommandHelp },
+    { "snapshot", runSnapshotCommand, snapshotCommandHelp },
 };
 
 void printHelp()
