@@ -69,6 +69,25 @@ TEST_F (SnapshotCommand, playsARecordingThroughAFullyConfiguredRigFirst)
     EXPECT_EQ (image.getBounds(), editorBounds());
 }
 
+TEST_F (SnapshotCommand, drawsTheRigTheOptionsSetUp)
+{
+    ASSERT_EQ (runRenderTool ({ "snapshot", "--out", path ("default.png"), "--set", "showQuickStartOnLaunch=0" }).exitCode, 0);
+    ASSERT_EQ (runRenderTool ({ "snapshot", "--out", path ("hot.png"), "--set", "showQuickStartOnLaunch=0", "--set", "input=18" }).exitCode, 0);
+    ASSERT_EQ (runRenderTool ({ "snapshot", "--out", path ("again.png"), "--set", "showQuickStartOnLaunch=0" }).exitCode, 0);
+
+    const auto pixelsOf = [this] (const char* name)
+    {
+        juce::MemoryBlock block;
+        const auto image = juce::ImageFileFormat::loadFrom (folder.file (name));
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            block.append (data.getLinePointer (y), (size_t) (image.getWidth() * data.pixelStride));
+        return block;
+    };
+    EXPECT_EQ (pixelsOf ("default.png"), pixelsOf ("again.png")); // the same rig draws the same window
+    EXPECT_NE (pixelsOf ("default.png"), pixelsOf ("hot.png"));   // the IN control shows +18 dB
+}
+
 TEST_F (SnapshotCommand, theQuickStartSettingIsSettableAndSavedWithTheRig)
 {
     ASSERT_TRUE (writeMonoWav (folder.file ("di.wav"), std::vector<float> (4800, 0.0f), kRate));
