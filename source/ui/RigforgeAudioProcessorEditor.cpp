@@ -84,13 +84,13 @@ void RigforgeAudioProcessorEditor::addPedalPanels()
     for (size_t i = 0; i < pedalPanels.size(); ++i)
     {
         pedalPanels[i] = makePedalPanel (processor, parameters, definitions[i]);
+        // The drive-order tile chooses between BB and GOLD DRIVE, so it comes between them.
+        if (i == (size_t) MainWindowLayout::goldDrive)
+            addAndMakeVisible (driveOrderTile);
         addAndMakeVisible (*pedalPanels[i]);
     }
     getPedalPanel (MainWindowLayout::trem).setKnobCentreY (kTremverbKnobCentreY);
     getPedalPanel (MainWindowLayout::reverb).setKnobCentreY (kTremverbKnobCentreY);
-
-    // The tile sits between GOLD DRIVE and the right edge, in row order.
-    addAndMakeVisible (driveOrderTile);
 }
 
 void RigforgeAudioProcessorEditor::setUpQuickStart()

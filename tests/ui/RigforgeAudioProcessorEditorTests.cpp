@@ -88,6 +88,32 @@ TEST_F (EditorTest, HeaderKnobsReturnToZeroOnDoubleClickAndCabIsCentredOnZero)
     EXPECT_NEAR (cab.valueToProportionOfLength (0.0), 0.5, 1.0e-6);
 }
 
+TEST_F (EditorTest, AltClickAndDoubleClickReturnAHeaderKnobToZero)
+{
+    auto& knob = editor.getHeaderKnob (L::out).getKnob();
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    const auto press = [&knob, centre] (juce::ModifierKeys mods) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &knob, &knob, now, centre, now, 1, false);
+    };
+
+    knob.setValue (4.0, juce::sendNotificationSync);
+    knob.mouseDown (press (juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier)));
+    knob.mouseUp (press (juce::ModifierKeys (juce::ModifierKeys::altModifier)));
+    // 0 dB as the float parameter stores it.
+    EXPECT_NEAR (knob.getValue(), 0.0, 1.0e-4);
+    EXPECT_NEAR (value (ParamIDs::output), 0.0f, 1.0e-4f);
+
+    knob.setValue (-5.0, juce::sendNotificationSync);
+    knob.mouseDoubleClick (press (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    // 0 dB as the float parameter stores it.
+    EXPECT_NEAR (knob.getValue(), 0.0, 1.0e-4);
+    EXPECT_NEAR (value (ParamIDs::output), 0.0f, 1.0e-4f);
+}
+
 TEST_F (EditorTest, ValueLabelsShowTheKnobsInDecibels)
 {
     hostSets (ParamIDs::input, 1.5f);

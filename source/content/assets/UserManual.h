@@ -7,6 +7,12 @@
 
 namespace rigforge
 {
+/** The guide's page inside a resources folder. */
+juce::File userManualIn (const juce::File& resourcesFolder);
+
+/** The first of `candidates` that exists as a file, or an empty File. */
+juce::File firstExistingFile (const juce::Array<juce::File>& candidates);
+
 /** The places looked at, in order; the first that exists as a file wins. */
 juce::Array<juce::File> userManualCandidates();
 
