@@ -35,11 +35,12 @@ QuickStartBodyComponent::QuickStartBodyComponent()
 const juce::StringArray& QuickStartBodyComponent::lines()
 {
     static const juce::StringArray text {
-        juce::CharPointer_UTF8 ("1. Plug in and start playing \xe2\x80\x94 it\xe2\x80\x99s ready to go."),
+        // Spelled out as strings: a bare CharPointer_UTF8 would decay to const char* and lose its encoding.
+        juce::String (juce::CharPointer_UTF8 ("1. Plug in and start playing \xe2\x80\x94 it\xe2\x80\x99s ready to go.")),
         "2. Choose a Scene from the dropdown to explore.",
         "3. Want more amp tones? Connect to Tone3000.",
         "4. Got amp profiles saved locally? Use Load NAM.",
-        juce::CharPointer_UTF8 ("Tip: Use the \xe2\x9a\x99 cog to revisit this guide."),
+        juce::String (juce::CharPointer_UTF8 ("Tip: Use the \xe2\x9a\x99 cog to revisit this guide.")),
     };
     return text;
 }

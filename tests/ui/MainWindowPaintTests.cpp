@@ -75,6 +75,26 @@ TEST_F (MainWindowPaintTest, SnapshotShowsThePaletteWhereTheLayoutPutsIt)
     EXPECT_GT (test::channelDistance (image.getPixelAt (623, 650), juce::Colour (0xff1c202a)), 8);
 }
 
+TEST_F (MainWindowPaintTest, QuickStartCardDrawsItsAccentBarOverThePanels)
+{
+    editor.setQuickStartVisible (true, false);
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    if (auto dir = juce::SystemStats::getEnvironmentVariable ("RIGFORGE_SNAPSHOT_DIR", {}); dir.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (dir).getChildFile ("main-window.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    // The card is at (242, 152, 480, 252); its bar at (10, 12, 5, h - 24) inside it.
+    const auto bar = image.getPixelAt (242 + 12, 152 + 126);
+    EXPECT_TRUE (test::isNear (bar, juce::Colour (0xff3684ff), 16)) << bar.toDisplayString (true);
+    // Over the IR-voice box the card's dark gradient hides the box's frame and fill.
+    const auto covered = image.getPixelAt (700, 300);
+    EXPECT_FALSE (test::isNear (covered, juce::Colour (0xff1c202a), 2)) << covered.toDisplayString (true);
+    EXPECT_LT (covered.getBrightness(), 0.2f);
+}
+
 TEST_F (MainWindowPaintTest, TunerOverlayDimsTheWindow)
 {
     hostSets (ParamIDs::tunerOn, 1.0f);

@@ -267,7 +267,14 @@ TEST (EditorQuickStart, StartsAsTheSettingSaysAndClosingClearsIt)
         ASSERT_TRUE (showAtLaunch());
         EXPECT_TRUE (editor.isQuickStartShown());
         EXPECT_TRUE (editor.getQuickStartCard().isVisible());
-        EXPECT_EQ (editor.getQuickStartBody().lines().size(), 5);
+        const auto& lines = editor.getQuickStartBody().lines();
+        ASSERT_EQ (lines.size(), 5);
+        // The dash, the apostrophe and the cog are single characters, not their UTF-8 bytes.
+        EXPECT_EQ (lines[0], juce::String (L"1. Plug in and start playing \u2014 it\u2019s ready to go."));
+        EXPECT_EQ (lines[1], "2. Choose a Scene from the dropdown to explore.");
+        EXPECT_EQ (lines[4], juce::String (L"Tip: Use the \u2699 cog to revisit this guide."));
+        EXPECT_EQ (editor.getQuickStartClose().getLabel(), juce::String (L"\u00d7"));
+        EXPECT_EQ (editor.getQuickStartTitle().getText(), "Quick Start");
 
         editor.setQuickStartVisible (false, false);
         EXPECT_TRUE (showAtLaunch());
