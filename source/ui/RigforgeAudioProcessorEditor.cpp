@@ -143,7 +143,7 @@ void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& ancho
 
 void RigforgeAudioProcessorEditor::openUserManual()
 {
-    const auto file = findUserManualFile();
+    const auto file = findManualFile ? findManualFile() : juce::File();
     const auto address = juce::URL (file.existsAsFile() ? file : userManualCandidates().getFirst());
     if (file.existsAsFile() && launchUrl && launchUrl (address))
     {

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "content/assets/UserManual.h"
 #include "ui/DriveOrderTile.h"
 #include "ui/EQPanel.h"
 #include "ui/HeaderKnob.h"
@@ -53,7 +54,9 @@ public:
 
     /** Opens the bundled user guide in the browser; a warning box says where it is when that fails. */
     void openUserManual();
-    /** How a page is opened; tests replace it so that no browser starts. */
+    /** Where the guide is looked for, and how a page is opened; tests replace them so that no
+        browser starts. */
+    std::function<juce::File()> findManualFile = [] { return findUserManualFile(); };
     std::function<bool (const juce::URL&)> launchUrl = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
 
     const MainWindowLayout& getLayout() const noexcept { return layout; }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/assets/UserManual.h"
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/UiTestSupport.h"
@@ -303,18 +302,18 @@ TEST_F (EditorTest, OpenSettingsCallsTheSettingsHookAtItsButton)
 
 TEST_F (EditorTest, ManualOpensTheBundledGuideAsAFileAddress)
 {
-    const auto candidates = userManualCandidates();
-    ASSERT_FALSE (candidates.isEmpty());
-    for (const auto& candidate : candidates)
-        EXPECT_TRUE (candidate.getFullPathName().endsWith ("manual/index.html")) << candidate.getFullPathName();
-
-    if (! findUserManualFile().existsAsFile())
-        GTEST_SKIP() << "no user guide in the resources yet";
+    juce::TemporaryFile page (".html");
+    ASSERT_TRUE (page.getFile().create());
+    editor.findManualFile = [&page] { return page.getFile(); };
     juce::URL opened;
     editor.launchUrl = [&opened] (const juce::URL& url) { opened = url; return true; };
+    ASSERT_TRUE (editor.isQuickStartShown());
     editor.getManualButton().onClick();
     EXPECT_TRUE (opened.isLocalFile());
-    EXPECT_EQ (opened.getLocalFile(), findUserManualFile());
+    EXPECT_EQ (opened.getLocalFile(), page.getFile());
+    // Opening the guide counts as having read the card.
+    const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+    EXPECT_FALSE (processor.getRigState().settings.showQuickStartOnLaunch);
     EXPECT_FALSE (editor.isQuickStartShown());
 }
 } // namespace
