@@ -159,6 +159,22 @@ TEST (MainWindowLayoutRules, QuickStartCardFollowsWidthAndLineHeight)
     }
 }
 
+TEST (MainWindowLayoutRules, ANarrowWindowTightensTheVoicePillsAndMovesTheHeaderKnobs)
+{
+    // 790 wide: W = 770 leaves 2 pixels right of the IR-voice column, so the pitch is 24 and the
+    // last three pills move 6 up; the stack (3 x 24 + 24 = 96) is centred between y 170 and 338.
+    const auto layout = computeMainWindowLayout (790, 790, 16.0f);
+    EXPECT_EQ (layout.irVoiceBox, Rect (666, 144, 102, 202));
+    const int ys[] = { 206, 224, 248, 272 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (layout.voicePills[(size_t) i], Rect (670, ys[i], 94, 24)) << i;
+    EXPECT_EQ (layout.voicingBox.getWidth(), 0);
+    EXPECT_EQ (layout.headerKnobs[L::amp].knob, Rect (770 - 288, 36, 54, 54));
+    EXPECT_EQ (layout.headerKnobs[L::out].knob, Rect (770 - 96, 36, 54, 54));
+    EXPECT_EQ (layout.headerBar, Rect (16, 14, 758, 122));
+    EXPECT_EQ (layout.tunerOverlay, Rect (395 - 250, 395 - 150, 500, 300));
+}
+
 TEST (MainWindowLayoutRules, RingMeterLaw)
 {
     EXPECT_FLOAT_EQ (meterRingLevel (-42.0f), 0.0f);
