@@ -3,6 +3,7 @@
 #include "content/assets/DefaultModel.h"
 #include "content/autolevel/AutoLevelRerun.h"
 #include "engine/DebugLines.h"
+#include "engine/EditorFactory.h"
 #include "content/parameters/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 #include "content/state/SavedRigState.h"
@@ -87,7 +88,7 @@ void RigforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 juce::AudioProcessorEditor* RigforgeAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createRigforgeEditor (*this);
 }
 
 void RigforgeAudioProcessor::setParameterValue (const juce::String& id, float naturalValue)

@@ -1,0 +1,258 @@
+#include "ui/RigforgeAudioProcessorEditor.h"
+
+#include "content/assets/UserManual.h"
+#include "content/parameters/ParameterIds.h"
+#include "engine/EditorFactory.h"
+#include "engine/RigforgeAudioProcessor.h"
+#include "ui/MainWindowPaint.h"
+#include "ui/PedalPanelDefinitions.h"
+
+namespace rigforge
+{
+namespace
+{
+constexpr juce::uint32 kTunerPillColour = 0xff69dcff;
+constexpr juce::uint32 kStereoPillColour = 0xff40e080;
+constexpr juce::uint32 kPhonesPillColour = 0xffb080e8;
+constexpr juce::uint32 kClosePillColour = 0xff8a9abb;
+constexpr float kDisabledAlpha = 0.4f;
+} // namespace
+
+RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      parameters (p.getParameterTree()),
+      eqPanel (p, parameters),
+      voicing (p, parameters),
+      driveOrderTile (p),
+      tunerPill ("TUNER", juce::Colour (kTunerPillColour),
+                 // The plain flip: the tuner is not a pedal, so no switch-pressed mark.
+                 [this] { processor.setParameterValue (ParamIDs::tunerOn, parameterIsOn (parameters, ParamIDs::tunerOn) ? 0.0f : 1.0f); },
+                 [this] { return parameterIsOn (parameters, ParamIDs::tunerOn); }),
+      stereoPill ("STEREO", juce::Colour (kStereoPillColour), [this] { processor.toggleSwitchParameter (ParamIDs::biampOn); },
+                  [this] { return parameterIsOn (parameters, ParamIDs::biampOn); }),
+      phonesPill ("PHONES", juce::Colour (kPhonesPillColour), [this] { processor.toggleSwitchParameter (ParamIDs::hpMode); },
+                  [this] { return parameterIsOn (parameters, ParamIDs::hpMode); }),
+      quickStartClose (juce::CharPointer_UTF8 ("\xc3\x97"), juce::Colour (kClosePillColour), [this] { setQuickStartVisible (false, true); })
+{
+    applyWindowColours (lookAndFeel);
+    setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (headerBar);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto index = (MainWindowLayout::HeaderKnobIndex) i;
+        headerKnobs[(size_t) i] = std::make_unique<HeaderKnob> (parameters, headerKnobStyle (index));
+        headerKnobs[(size_t) i]->addTo (*this);
+    }
+    getHeaderKnob (MainWindowLayout::cab).skewAroundZero();
+
+    addAndMakeVisible (scenePanel);
+    addAndMakeVisible (eqPanel);
+    voicing.addTo (*this);
+    addPedalPanels();
+    addAndMakeVisible (tunerPill);
+    addAndMakeVisible (stereoPill);
+    addAndMakeVisible (phonesPill);
+    addChildComponent (tunerDisplay);
+    setUpQuickStart();
+
+    setResizable (false, false);
+    setSize (kWidth, kHeight);
+    updateValueLabels();
+    startTimer (kTimerIntervalMs);
+    refreshHeaderBar();
+
+    bool showQuickStart = true;
+    {
+        auto& state = processor.getRigState();
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        showQuickStart = state.settings.showQuickStartOnLaunch;
+    }
+    setQuickStartVisible (showQuickStart, false);
+}
+
+RigforgeAudioProcessorEditor::~RigforgeAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void RigforgeAudioProcessorEditor::addPedalPanels()
+{
+    const auto& definitions = pedalPanelDefinitions();
+    for (size_t i = 0; i < pedalPanels.size(); ++i)
+    {
+        pedalPanels[i] = makePedalPanel (processor, parameters, definitions[i]);
+        // The drive-order tile chooses between BB and GOLD DRIVE, so it comes between them.
+        if (i == (size_t) MainWindowLayout::goldDrive)
+            addAndMakeVisible (driveOrderTile);
+        addAndMakeVisible (*pedalPanels[i]);
+    }
+    getPedalPanel (MainWindowLayout::trem).setKnobCentreY (kTremverbKnobCentreY);
+    getPedalPanel (MainWindowLayout::reverb).setKnobCentreY (kTremverbKnobCentreY);
+}
+
+void RigforgeAudioProcessorEditor::setUpQuickStart()
+{
+    quickStartTitle.setText ("Quick Start", juce::dontSendNotification);
+    quickStartTitle.setFont (juce::Font (20.0f, juce::Font::bold));
+    quickStartTitle.setColour (juce::Label::textColourId, juce::Colour (0xfff6faff));
+    quickStartTitle.setJustificationType (juce::Justification::centredLeft);
+
+    manualButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2670f5));
+    manualButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff3480ff));
+    manualButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff5faff));
+    manualButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xfff5faff));
+    manualButton.onClick = [this] { openUserManual(); };
+
+    openSettingsButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2d3448));
+    openSettingsButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff374058));
+    openSettingsButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffb4c3dc));
+    openSettingsButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffc8d7f0));
+    // There is no header bar settings button yet, so the menu opens at this button.
+    openSettingsButton.onClick = [this] { showPreferencesDialog (openSettingsButton); };
+
+    for (auto* part : std::initializer_list<juce::Component*> { &quickStartCard, &quickStartTitle, &quickStartBody,
+                                                                 &manualButton, &openSettingsButton, &quickStartClose })
+        addChildComponent (part);
+}
+
+void RigforgeAudioProcessorEditor::setQuickStartVisible (bool show, bool persist)
+{
+    quickStartShown = show;
+    for (auto* part : std::initializer_list<juce::Component*> { &quickStartTitle, &quickStartBody, &quickStartCard,
+                                                                 &manualButton, &openSettingsButton, &quickStartClose })
+        part->setVisible (show);
+
+    if (persist && ! show)
+    {
+        auto& state = processor.getRigState();
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        state.settings.showQuickStartOnLaunch = false;
+    }
+    resized();
+    repaint();
+}
+
+void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& anchor)
+{
+    if (onShowPreferences)
+        onShowPreferences (anchor);
+}
+
+void RigforgeAudioProcessorEditor::openUserManual()
+{
+    const auto file = findManualFile ? findManualFile() : juce::File();
+    const auto address = juce::URL (file.existsAsFile() ? file : userManualCandidates().getFirst());
+    if (file.existsAsFile() && launchUrl && launchUrl (address))
+    {
+        setQuickStartVisible (false, true);
+        return;
+    }
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Couldn't Open User Manual",
+                                            "Please visit " + address.toString (false) + " in your browser.");
+}
+
+void RigforgeAudioProcessorEditor::refresh()
+{
+    refreshHeaderBar();
+    updateValueLabels();
+    followTunerSwitch();
+    updateMeters();
+    updateCabinetControls();
+}
+
+void RigforgeAudioProcessorEditor::updateValueLabels()
+{
+    for (auto& knob : headerKnobs)
+        knob->updateValueLabel();
+}
+
+void RigforgeAudioProcessorEditor::followTunerSwitch()
+{
+    const bool on = parameterIsOn (parameters, ParamIDs::tunerOn);
+    if (on == tunerOverlayShown)
+        return;
+    tunerOverlayShown = on;
+    tunerDisplay.setVisible (on);
+    resized();
+    repaint();
+}
+
+void RigforgeAudioProcessorEditor::updateMeters()
+{
+    const auto& readouts = processor.getReadouts();
+    const float inputDb = readouts.inputMeterDb.load();
+    const float outputDb = readouts.outputMeterDb.load();
+    auto& in = getHeaderKnob (MainWindowLayout::in);
+    auto& out = getHeaderKnob (MainWindowLayout::out);
+    in.showMeterLevel (meterRingLevel (inputDb));
+    out.showMeterLevel (meterRingLevel (outputDb));
+    in.getKnob().setTooltip ("Input level: " + juce::String (inputDb, 1) + " dBFS");
+    out.getKnob().setTooltip ("Output level: " + juce::String (outputDb, 1) + " dBFS");
+}
+
+int RigforgeAudioProcessorEditor::readCabinetMode() const
+{
+    auto& state = processor.getRigState();
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    return state.assets.cabMode;
+}
+
+void RigforgeAudioProcessorEditor::updateCabinetControls()
+{
+    const int mode = readCabinetMode();
+    getHeaderKnob (MainWindowLayout::cab).setActive (mode != cabModeNone);
+    voicing.setIrVoiceActive (mode == cabModeIr);
+}
+
+void RigforgeAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintMainWindow (g, getLocalBounds(), layout, tunerOverlayShown);
+}
+
+void RigforgeAudioProcessorEditor::resized()
+{
+    layout = computeMainWindowLayout (getWidth(), getHeight(), QuickStartBodyComponent::bodyFont().getHeight());
+
+    headerBar.setBounds (layout.headerBar);
+    headerBar.setInfoAreaRight (layout.headerInfoRight);
+    for (size_t i = 0; i < headerKnobs.size(); ++i)
+        headerKnobs[i]->setBounds (layout.headerKnobs[i]);
+
+    scenePanel.setBounds (layout.sceneBox);
+    eqPanel.setBounds (layout.eqPanel);
+    voicing.setBounds (layout);
+    for (size_t i = 0; i < pedalPanels.size(); ++i)
+        pedalPanels[i]->setBounds (layout.pedals[i]);
+    driveOrderTile.setBounds (layout.driveOrderTile);
+
+    tunerPill.setBounds (layout.tunerPill);
+    stereoPill.setBounds (layout.stereoPill);
+    phonesPill.setBounds (layout.phonesPill);
+
+    if (quickStartShown)
+    {
+        const auto& q = layout.quickStart;
+        quickStartCard.setBounds (q.card);
+        quickStartTitle.setBounds (q.title);
+        quickStartClose.setBounds (q.close);
+        quickStartBody.setBounds (q.body);
+        manualButton.setBounds (q.manual);
+        openSettingsButton.setBounds (q.openSettings);
+        for (auto* part : std::initializer_list<juce::Component*> { &quickStartCard, &quickStartTitle, &quickStartBody,
+                                                                     &manualButton, &openSettingsButton, &quickStartClose })
+            part->toFront (false);
+    }
+
+    tunerDisplay.setBounds (tunerOverlayShown ? layout.tunerOverlay : juce::Rectangle<int>());
+    if (tunerOverlayShown)
+        tunerDisplay.toFront (false);
+}
+} // namespace rigforge
+
+juce::AudioProcessorEditor* createRigforgeEditor (RigforgeAudioProcessor& processor)
+{
+    return new rigforge::RigforgeAudioProcessorEditor (processor);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// The program's window: the header knobs, the row of scene / EQ / IR-voice / voicing boxes, the
+// nine pedal panels and the drive-order tile, the bottom pills, the tuner overlay and the
+// quick-start card, on a fixed 965 x 790 surface. A 125 ms timer follows the processor.
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "content/assets/UserManual.h"
+#include "ui/DriveOrderTile.h"
+#include "ui/EQPanel.h"
+#include "ui/HeaderKnob.h"
+#include "ui/HeaderPillButton.h"
+#include "ui/HeaderPillToggle.h"
+#include "ui/MainWindowLayout.h"
+#include "ui/NAMLookAndFeel.h"
+#include "ui/PedalPanel.h"
+#include "ui/QuickStartCard.h"
+#include "ui/VoicingControls.h"
+#include "ui/WindowPlaceholders.h"
+
+class RigforgeAudioProcessor;
+
+namespace rigforge
+{
+class RigforgeAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    static constexpr int kWidth = 965;
+    static constexpr int kHeight = 790;
+    static constexpr int kTimerIntervalMs = 125;
+    static constexpr int kTremverbKnobCentreY = 88;
+
+    explicit RigforgeAudioProcessorEditor (RigforgeAudioProcessor& processor);
+    ~RigforgeAudioProcessorEditor() override;
+
+    /** Shows or hides the quick-start card; hiding it with `persist` stops it showing at launch. */
+    void setQuickStartVisible (bool show, bool persist);
+    bool isQuickStartShown() const noexcept { return quickStartShown; }
+    bool isTunerOverlayShown() const noexcept { return tunerOverlayShown; }
+
+    /** One tick of the window's timer: value labels, tuner overlay, meters, tooltips, and the
+        controls that depend on the cabinet mode. */
+    void refresh();
+
+    /** Opens the settings menu at `anchor`; does nothing until `onShowPreferences` is set. */
+    void showPreferencesDialog (juce::Component& anchor);
+    std::function<void (juce::Component&)> onShowPreferences;
+
+    /** Opens the bundled user guide in the browser; a warning box says where it is when that fails. */
+    void openUserManual();
+    /** Where the guide is looked for, and how a page is opened; tests replace them so that no
+        browser starts. */
+    std::function<juce::File()> findManualFile = [] { return findUserManualFile(); };
+    std::function<bool (const juce::URL&)> launchUrl = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+
+    const MainWindowLayout& getLayout() const noexcept { return layout; }
+    HeaderKnob& getHeaderKnob (MainWindowLayout::HeaderKnobIndex index) { return *headerKnobs[(size_t) index]; }
+    PedalPanel& getPedalPanel (MainWindowLayout::PedalIndex index) { return *pedalPanels[(size_t) index]; }
+    DriveOrderTile& getDriveOrderTile() noexcept { return driveOrderTile; }
+    EQPanel& getEqPanel() noexcept { return eqPanel; }
+    VoicingControls& getVoicingControls() noexcept { return voicing; }
+    HeaderPillToggle& getTunerPill() noexcept { return tunerPill; }
+    HeaderPillToggle& getStereoPill() noexcept { return stereoPill; }
+    HeaderPillToggle& getPhonesPill() noexcept { return phonesPill; }
+    HeaderBarPlaceholder& getHeaderBar() noexcept { return headerBar; }
+    ScenePanelPlaceholder& getScenePanel() noexcept { return scenePanel; }
+    TunerDisplayPlaceholder& getTunerDisplay() noexcept { return tunerDisplay; }
+    QuickStartCardComponent& getQuickStartCard() noexcept { return quickStartCard; }
+    QuickStartBodyComponent& getQuickStartBody() noexcept { return quickStartBody; }
+    juce::Label& getQuickStartTitle() noexcept { return quickStartTitle; }
+    juce::TextButton& getManualButton() noexcept { return manualButton; }
+    juce::TextButton& getOpenSettingsButton() noexcept { return openSettingsButton; }
+    HeaderPillButton& getQuickStartClose() noexcept { return quickStartClose; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override { refresh(); }
+
+private:
+    void setUpQuickStart();
+    void addPedalPanels();
+    void refreshHeaderBar() {} // the header bar's own read-out arrives with the header bar
+    void updateValueLabels();
+    void followTunerSwitch();
+    void updateMeters();
+    void updateCabinetControls();
+    int readCabinetMode() const;
+
+    RigforgeAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    NAMLookAndFeel lookAndFeel;
+
+    HeaderBarPlaceholder headerBar;
+    std::array<std::unique_ptr<HeaderKnob>, 4> headerKnobs;
+    ScenePanelPlaceholder scenePanel;
+    EQPanel eqPanel;
+    VoicingControls voicing;
+    std::array<std::unique_ptr<PedalPanel>, 8> pedalPanels;
+    DriveOrderTile driveOrderTile;
+    HeaderPillToggle tunerPill, stereoPill, phonesPill;
+    TunerDisplayPlaceholder tunerDisplay;
+
+    QuickStartCardComponent quickStartCard;
+    juce::Label quickStartTitle;
+    QuickStartBodyComponent quickStartBody;
+    juce::TextButton manualButton { "Manual" }, openSettingsButton { "Open Settings" };
+    HeaderPillButton quickStartClose;
+
+    juce::TooltipWindow tooltipWindow { this };
+
+    MainWindowLayout layout;
+    bool quickStartShown = true;
+    bool tunerOverlayShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigforgeAudioProcessorEditor)
+};
+} // namespace rigforge
