@@ -230,4 +230,11 @@ void applyWindowColours (juce::LookAndFeel& lookAndFeel)
     lookAndFeel.setColour (Slider::thumbColourId, kWindowSliderThumb);
     lookAndFeel.setColour (Slider::backgroundColourId, kWindowSliderBackground);
 }
+juce::BorderSize<int> NAMLookAndFeel::getLabelBorderSize (juce::Label& label)
+{
+    const auto border = label.getBorderSize();
+    if (label.getJustificationType().testFlags (juce::Justification::horizontallyCentred))
+        return { border.getTop(), 0, border.getBottom(), 0 };
+    return border;
+}
 } // namespace rigforge

@@ -31,6 +31,11 @@ public:
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
 
+    /** A centred label uses its whole width for the text: the window's small captions (EQ band
+        names, dB read-outs) are laid out to the pixel, and JUCE's default 5-pixel side margins
+        would make them squeeze their text. Other labels keep their own border. */
+    juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
+
     /** The LED's diameter for a toggle button of this height. */
     static float ledDiameter (int buttonHeight) noexcept;
 
