@@ -204,6 +204,19 @@ namespace
 {
 /** Below this a cab trim counts as untouched, above it a legacy IR trim counts as set. */
 constexpr float kLegacyTrimThresholdDb = 0.05f;
+
+/** After a restore from a block that lacked some parameters, the tree holds PARAM children without
+    a value until those parameters next change, and a block saved from it would bring them back at
+    their defaults. Every saved PARAM carries the value the parameter holds now. */
+juce::ValueTree withEveryParameterValue (juce::ValueTree tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier id ("id"), value ("value");
+    for (auto child : tree)
+        if (! child.hasProperty (value))
+            if (const auto* current = parameters.getRawParameterValue (child[id].toString()))
+                child.setProperty (value, current->load(), nullptr);
+    return tree;
+}
 } // namespace
 
 void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -223,7 +236,8 @@ juce::StringArray RigforgeAudioProcessor::parameterIdsInHostOrder() const
 StateCodec::Contents RigforgeAudioProcessor::gatherStateContents()
 {
     StateCodec::Contents contents;
-    contents.parameters = StateCodec::inParameterOrder (parameters.copyState(), parameterIdsInHostOrder()); // copyState takes the tree's lock
+    contents.parameters = StateCodec::inParameterOrder (withEveryParameterValue (parameters.copyState(), parameters), // copyState takes the tree's lock
+                                                        parameterIdsInHostOrder());
     SavedRigState::capture (rigState, contents.assets, contents.settings);
     // Until the audio device starts, the cab trim may not have taken over a legacy IR trim yet.
     if (hasBeenPrepared)

@@ -231,3 +231,40 @@ TEST_F (FullyConfiguredRig, clearedValuesDoNotComeBackFromAnEarlierRestore)
     EXPECT_FALSE (names.contains ("cabNamPath"));
 }
 } // namespace
+
+namespace
+{
+// An older or hand-made block that holds only some parameters: whatever the others hold after
+// the restore must survive a save and a second restore.
+TEST (PartialStateBlock, aSaveAfterRestoringSomeParametersCarriesEveryParameterValue)
+{
+    auto first = makeIsolatedProcessor();
+    first->setParameterValue ("comp_sustain", 0.9f);
+    first->setParameterValue ("vidov_reverb_mode", 2.0f);
+    restore (*first, handBuiltBlock ("<PARAMETERS><PARAM id=\"input\" value=\"4.5\"/><PARAM id=\"eq_low\" value=\"-6.0\"/></PARAMETERS>"));
+    const float sustainAfterRestore = parameterValue (*first, "comp_sustain");
+    const float reverbModeAfterRestore = parameterValue (*first, "vidov_reverb_mode");
+
+    const auto saved = stateOf (*first);
+    const auto document = documentOf (saved);
+    ASSERT_NE (document, nullptr);
+    int withoutValue = 0, parameterChildren = 0;
+    for (auto* child : document->getChildWithTagNameIterator ("PARAM"))
+    {
+        ++parameterChildren;
+        if (! child->hasAttribute ("value"))
+            ADD_FAILURE() << child->getStringAttribute ("id") << " was saved without a value", ++withoutValue;
+    }
+    EXPECT_EQ (parameterChildren, 54);
+    EXPECT_EQ (withoutValue, 0);
+
+    auto second = makeIsolatedProcessor();
+    second->setParameterValue ("comp_sustain", 0.1f);
+    second->setParameterValue ("vidov_reverb_mode", 1.0f);
+    restore (*second, saved);
+    EXPECT_FLOAT_EQ (parameterValue (*second, "input"), 4.5f);
+    EXPECT_FLOAT_EQ (parameterValue (*second, "eq_low"), -6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*second, "comp_sustain"), sustainAfterRestore);
+    EXPECT_FLOAT_EQ (parameterValue (*second, "vidov_reverb_mode"), reverbModeAfterRestore);
+}
+} // namespace
