@@ -93,6 +93,36 @@ TEST_F (RenderTool, RejectsBadSettingsWithExitCodeTwo)
     }
 }
 
+TEST_F (RenderTool, WholeNumberOptionsTakeTheWholeTextOrNothing)
+{
+    const auto in = writeInput ("sine.wav", sine (440.0, 48000.0, 4800, 0.05f), 48000.0);
+    const auto out = folder.getChildFile ("o.wav");
+    const struct
+    {
+        const char* option;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        { "--block", "12-5", "needs a whole number" },  // once read as 12
+        { "--block", "1e3", "needs a whole number" },   // once read as 1
+        { "--block", "", "needs a value" },
+        { "--block", "-", "needs a whole number" },
+        { "--block", "+64", "needs a whole number" },
+        { "--block", "0x40", "needs a whole number" },
+        { "--block", "99999999999999999999999", "must be between" },
+        { "--scene", "3-1", "needs a whole number" },
+        { "--scene", "-1", "must be between" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runRenderTool ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), c.option, c.value });
+        EXPECT_EQ (result.exitCode, 2) << c.option << " \"" << c.value << "\"";
+        EXPECT_NE (result.output.find (c.message), std::string::npos) << c.option << " \"" << c.value << "\": " << result.output;
+        EXPECT_FALSE (out.exists()) << c.option << " \"" << c.value << "\"";
+    }
+    EXPECT_EQ (runRenderTool ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "64" }).exitCode, 0);
+}
+
 TEST_F (RenderTool, ReportsMissingAndUnreadableInputs)
 {
     const auto garbage = folder.getChildFile ("garbage.wav");

@@ -1,5 +1,7 @@
 #include "RenderTool.h"
 
+#include <charconv>
+
 namespace rigforge::render
 {
 juce::String Arguments::next()
@@ -20,11 +22,13 @@ juce::String Arguments::valueFor (const juce::String& option)
 
 int Arguments::intValueFor (const juce::String& option, int minimum, int maximum)
 {
-    const auto text = valueFor (option).trim();
-    if (! text.containsOnly ("0123456789-") || text.isEmpty())
-        throw ToolError (option.toStdString() + " needs a whole number, got \"" + text.toStdString() + "\"");
-    const auto value = text.getLargeIntValue();
-    if (value < minimum || value > maximum)
+    // The whole text must be one whole number: "12-5" or "1e3" is refused, not read as 12 or 1.
+    const auto text = valueFor (option).trim().toStdString();
+    long long value = 0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size() || error == std::errc::invalid_argument)
+        throw ToolError (option.toStdString() + " needs a whole number, got \"" + text + "\"");
+    if (error == std::errc::result_out_of_range || value < minimum || value > maximum)
         throw ToolError (option.toStdString() + " must be between " + std::to_string (minimum) + " and "
                          + std::to_string (maximum));
     return (int) value;
