@@ -7,6 +7,7 @@
 namespace
 {
 thread_local std::size_t threadAllocations = 0;
+thread_local std::size_t threadFrees = 0;
 } // namespace
 
 // The C allocation functions are counted too: Eigen and C code allocate with malloc, not with
@@ -17,6 +18,16 @@ void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+
+// Freeing is as unsafe on the audio thread as allocating (it may take the allocator's lock and
+// give memory back to the system), so frees are counted too; freeing nothing is not a free.
+void free (void* memory)
+{
+    if (memory != nullptr)
+        ++threadFrees;
+    __libc_free (memory);
+}
 
 void* malloc (std::size_t size)
 {
@@ -108,8 +119,11 @@ void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { 
 namespace rigforge::test
 {
 std::size_t allocationsOnThisThread() noexcept { return threadAllocations; }
+std::size_t freesOnThisThread() noexcept { return threadFrees; }
 
-ScopedAllocationCount::ScopedAllocationCount() noexcept : start (threadAllocations) {}
+ScopedAllocationCount::ScopedAllocationCount() noexcept : startAllocations (threadAllocations), startFrees (threadFrees) {}
 
-std::size_t ScopedAllocationCount::count() const noexcept { return threadAllocations - start; }
+std::size_t ScopedAllocationCount::allocations() const noexcept { return threadAllocations - startAllocations; }
+std::size_t ScopedAllocationCount::frees() const noexcept { return threadFrees - startFrees; }
+std::size_t ScopedAllocationCount::count() const noexcept { return allocations() + frees(); }
 } // namespace rigforge::test
