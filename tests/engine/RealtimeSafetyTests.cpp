@@ -92,6 +92,7 @@ TEST (RealtimeSafety, ModelsAndCabinetsAllocateNothing)
 
         // The block that takes the new objects (and switches the converters to their rates) too.
         juce::AudioBuffer<float> buffer (2, rig.block);
+        buffer.clear(); // a new buffer holds whatever the memory held
         ScopedAllocationCount arrival;
         harness.processBlock (buffer);
         EXPECT_EQ (arrival.count(), 0u) << rig.name << ", first block";

@@ -31,6 +31,7 @@ TEST (SignalChain, ProcessesABlockOfCapacityAndSilencesALongerOne)
     const int capacity = 4096; // the larger of 4096 and the host's maximum block
 
     juce::AudioBuffer<float> block (2, capacity);
+    block.clear(); // a new buffer holds whatever the memory held
     auto tone = sine (440.0, kRate, capacity, 0.1f);
     block.copyFrom (0, 0, tone.data(), capacity);
     harness.processBlock (block);
@@ -51,6 +52,7 @@ TEST (SignalChain, CapacityFollowsALargerHostBlock)
     ProcessorHarness harness (kRate, 6000);
     harness.disableDefaultEffects();
     juce::AudioBuffer<float> block (2, 6000);
+    block.clear();
     auto tone = sine (440.0, kRate, 6000, 0.1f);
     block.copyFrom (0, 0, tone.data(), 6000);
     harness.processBlock (block);
