@@ -5,7 +5,8 @@
 //
 //   RIGFORGE_WRITE_DIGESTS=1 build/rigforge_tests --gtest_filter='IdenticalOutput*'
 //
-// The files live under one fixed folder, because a state block records the paths it was given.
+// No stored block here records a file path, so each run works in a folder of its own and runs
+// of several checkouts at once cannot meet.
 
 #include <map>
 #include <random>
@@ -111,7 +112,8 @@ const juce::StringArray everyUnitOn {
 class IdenticalOutput : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rigforge-identical-output");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("rigforge-identical-output", {}, false);
     juce::File in48 = folder.getChildFile ("phrase48.wav");
     juce::File in44 = folder.getChildFile ("phrase44.wav");
     juce::File ir = folder.getChildFile ("room.wav");
