@@ -63,6 +63,7 @@ public:
     /** Draws `readout` until the next poll replaces it. */
     void showReadout (const TunerReadout& readout);
     const TunerReadout& getShownReadout() const noexcept { return shown; }
+    int getPollIntervalMs() const noexcept { return getTimerInterval(); }
 
 private:
     void timerCallback() override { poll(); }

@@ -222,6 +222,23 @@ TEST_F (TunerDisplayPaintTest, ListeningAndBypassedStates)
     EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, 62, 480, 200 }, background), background));
 }
 
+TEST_F (TunerDisplayPaintTest, PollsEvery33MsAndKeepsWhatTheProcessorPublished)
+{
+    EXPECT_EQ (display.getPollIntervalMs(), 33);
+    display.showReadout (aReadout (true, true, 45, 3.4f, 0.93f, -20.0f));
+    display.poll();
+    const auto& shown = display.getShownReadout();
+    const TunerReadout defaults;
+    EXPECT_EQ (shown.tunerOn, defaults.tunerOn);
+    EXPECT_EQ (shown.noteValid, defaults.noteValid);
+    EXPECT_EQ (shown.note, defaults.note);
+    EXPECT_EQ (shown.levelDb, defaults.levelDb);
+
+    processor.setParameterValue (ParamIDs::tunerOn, 1.0f);
+    display.poll();
+    EXPECT_TRUE (display.getShownReadout().tunerOn);
+}
+
 //==============================================================================
 TEST (TunerDisplayInWindow, ALowEStringReadsE2InTheOverlay)
 {
