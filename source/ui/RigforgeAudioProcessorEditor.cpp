@@ -33,6 +33,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
                   [this] { return parameterIsOn (parameters, ParamIDs::biampOn); }),
       phonesPill ("PHONES", juce::Colour (kPhonesPillColour), [this] { processor.toggleSwitchParameter (ParamIDs::hpMode); },
                   [this] { return parameterIsOn (parameters, ParamIDs::hpMode); }),
+      tunerDisplay (p),
       quickStartClose (juce::CharPointer_UTF8 ("\xc3\x97"), juce::Colour (kClosePillColour), [this] { setQuickStartVisible (false, true); })
 {
     applyWindowColours (lookAndFeel);

@@ -21,6 +21,7 @@
 #include "ui/NAMLookAndFeel.h"
 #include "ui/PedalPanel.h"
 #include "ui/QuickStartCard.h"
+#include "ui/TunerDisplay.h"
 #include "ui/VoicingControls.h"
 #include "ui/WindowPlaceholders.h"
 
@@ -70,7 +71,7 @@ public:
     HeaderPillToggle& getPhonesPill() noexcept { return phonesPill; }
     HeaderBarPlaceholder& getHeaderBar() noexcept { return headerBar; }
     ScenePanelPlaceholder& getScenePanel() noexcept { return scenePanel; }
-    TunerDisplayPlaceholder& getTunerDisplay() noexcept { return tunerDisplay; }
+    TunerDisplay& getTunerDisplay() noexcept { return tunerDisplay; }
     QuickStartCardComponent& getQuickStartCard() noexcept { return quickStartCard; }
     QuickStartBodyComponent& getQuickStartBody() noexcept { return quickStartBody; }
     juce::Label& getQuickStartTitle() noexcept { return quickStartTitle; }
@@ -104,7 +105,7 @@ private:
     std::array<std::unique_ptr<PedalPanel>, 8> pedalPanels;
     DriveOrderTile driveOrderTile;
     HeaderPillToggle tunerPill, stereoPill, phonesPill;
-    TunerDisplayPlaceholder tunerDisplay;
+    TunerDisplay tunerDisplay;
 
     QuickStartCardComponent quickStartCard;
     juce::Label quickStartTitle;
