@@ -226,3 +226,23 @@ TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
 }
 } // namespace
 } // namespace rigforge
+
+namespace rigforge
+{
+namespace
+{
+TEST_F (HeaderBarTest, PaintsItsPanelAndTheBadgeInTheirColours)
+{
+    setAssets ("/tmp/Plexi.nam", 2, cabModeNone);
+    bar.refreshHeaderBar();
+    const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+    // Between the left buttons' columns and the information area nothing else is drawn.
+    EXPECT_EQ (image.getPixelAt (205, 60).getARGB(), 0xff14171fu);
+
+    const auto badge = bar.getBadge().getBounds();
+    ASSERT_FALSE (badge.isEmpty());
+    // The badge's left end, inside its outline and clear of the centred text.
+    EXPECT_EQ (image.getPixelAt (badge.getX() + 3, badge.getCentreY()).getARGB(), 0xff40958du);
+}
+} // namespace
+} // namespace rigforge
