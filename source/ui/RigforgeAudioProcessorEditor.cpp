@@ -22,6 +22,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
     : juce::AudioProcessorEditor (p),
       processor (p),
       parameters (p.getParameterTree()),
+      headerBar (p, parameters, [this] (juce::Component* anchor) { if (anchor != nullptr) showPreferencesDialog (*anchor); }, {}),
       eqPanel (p, parameters),
       voicing (p, parameters),
       driveOrderTile (p),
@@ -111,8 +112,8 @@ void RigforgeAudioProcessorEditor::setUpQuickStart()
     openSettingsButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff374058));
     openSettingsButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffb4c3dc));
     openSettingsButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffc8d7f0));
-    // There is no header bar settings button yet, so the menu opens at this button.
-    openSettingsButton.onClick = [this] { showPreferencesDialog (openSettingsButton); };
+    // The settings menu opens at the header bar's cog, where it opens when the cog is clicked.
+    openSettingsButton.onClick = [this] { showPreferencesDialog (headerBar.getSettingsButton()); };
 
     for (auto* part : std::initializer_list<juce::Component*> { &quickStartCard, &quickStartTitle, &quickStartBody,
                                                                  &manualButton, &openSettingsButton, &quickStartClose })

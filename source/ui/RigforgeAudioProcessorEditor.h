@@ -14,6 +14,7 @@
 #include "content/assets/UserManual.h"
 #include "ui/DriveOrderTile.h"
 #include "ui/EQPanel.h"
+#include "ui/HeaderBar.h"
 #include "ui/HeaderKnob.h"
 #include "ui/HeaderPillButton.h"
 #include "ui/HeaderPillToggle.h"
@@ -69,7 +70,7 @@ public:
     HeaderPillToggle& getTunerPill() noexcept { return tunerPill; }
     HeaderPillToggle& getStereoPill() noexcept { return stereoPill; }
     HeaderPillToggle& getPhonesPill() noexcept { return phonesPill; }
-    HeaderBarPlaceholder& getHeaderBar() noexcept { return headerBar; }
+    HeaderBar& getHeaderBar() noexcept { return headerBar; }
     ScenePanelPlaceholder& getScenePanel() noexcept { return scenePanel; }
     TunerDisplay& getTunerDisplay() noexcept { return tunerDisplay; }
     QuickStartCardComponent& getQuickStartCard() noexcept { return quickStartCard; }
@@ -86,7 +87,7 @@ public:
 private:
     void setUpQuickStart();
     void addPedalPanels();
-    void refreshHeaderBar() {} // the header bar's own read-out arrives with the header bar
+    void refreshHeaderBar() { headerBar.refreshHeaderBar(); }
     void updateValueLabels();
     void followTunerSwitch();
     void updateMeters();
@@ -97,7 +98,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     NAMLookAndFeel lookAndFeel;
 
-    HeaderBarPlaceholder headerBar;
+    HeaderBar headerBar;
     std::array<std::unique_ptr<HeaderKnob>, 4> headerKnobs;
     ScenePanelPlaceholder scenePanel;
     EQPanel eqPanel;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the header bar, the scene panel and the tuner display, which are built
+// Stand-ins for the scene panel and the tuner display, which are built
 // separately: each holds its place in the window so the layout and the overlay logic are real.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,18 +17,6 @@ public:
         g.setColour (juce::Colour (0x18ffffff));
         g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 6.0f, 1.0f);
     }
-};
-
-class HeaderBarPlaceholder : public PlaceholderComponent
-{
-public:
-    HeaderBarPlaceholder() : PlaceholderComponent ("HeaderBar") {}
-    /** Where the header bar's information area must stop, clear of the header knobs. */
-    void setInfoAreaRight (int x) noexcept { infoAreaRight = x; }
-    int getInfoAreaRight() const noexcept { return infoAreaRight; }
-
-private:
-    int infoAreaRight = 0;
 };
 
 class ScenePanelPlaceholder : public PlaceholderComponent

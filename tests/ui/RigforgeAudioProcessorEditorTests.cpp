@@ -292,12 +292,15 @@ TEST (EditorQuickStart, StartsAsTheSettingSaysAndClosingClearsIt)
     EXPECT_FALSE (second.getQuickStartCard().isVisible());
 }
 
-TEST_F (EditorTest, OpenSettingsCallsTheSettingsHookAtItsButton)
+TEST_F (EditorTest, OpenSettingsAndTheCogCallTheSettingsHookAtTheCog)
 {
     juce::Component* anchor = nullptr;
     editor.onShowPreferences = [&anchor] (juce::Component& c) { anchor = &c; };
     editor.getOpenSettingsButton().onClick();
-    EXPECT_EQ (anchor, &editor.getOpenSettingsButton());
+    EXPECT_EQ (anchor, &editor.getHeaderBar().getSettingsButton());
+    anchor = nullptr;
+    editor.getHeaderBar().getSettingsButton().onClick();
+    EXPECT_EQ (anchor, &editor.getHeaderBar().getSettingsButton());
 }
 
 TEST_F (EditorTest, ManualOpensTheBundledGuideAsAFileAddress)

@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the header bar's children go, for a given bar size, and how the information area
+// (badge, model name, calibration) shares its row. Pure functions, so tests need no display.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace rigforge
+{
+struct HeaderBarLayout
+{
+    juce::Rectangle<int> loadModel, tone3000, loadCab, clearCab, clearAll, cabTypeLabel;
+    juce::Rectangle<int> settings, info, cabLabel, cabTypeBox, debugLabel;
+};
+
+/** `infoRightLimit` is where the window wants the information area to stop (0: up to the cog). */
+HeaderBarLayout computeHeaderBarLayout (int width, int height, int infoRightLimit) noexcept;
+
+/** The badge's width for a text `textWidth` pixels wide, in an area `room` pixels wide. */
+int headerBadgeWidth (int textWidth, int room) noexcept;
+
+/** The longest start of `text` that fits `room` pixels in `font`, ending in "..." when cut. */
+juce::String fitTextWithEllipsis (const juce::String& text, int room, const juce::Font& font);
+
+struct HeaderInfoInput
+{
+    juce::Rectangle<int> area;
+    juce::String badgeText, calibrationText, modelName;
+    juce::Font badgeFont, modelFont;
+};
+
+struct HeaderInfoLayout
+{
+    juce::Rectangle<int> badge, model, calibration;
+    juce::String modelText, calibrationText;
+};
+
+/** The badge first, then the model name, then " | " and the calibration right after the name. */
+HeaderInfoLayout layoutInfoArea (const HeaderInfoInput& in);
+
+} // namespace rigforge
