@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the header bar, the scene panel and the tuner display, which are built
+// Stand-ins for the header bar and the tuner display, which are built
 // separately: each holds its place in the window so the layout and the overlay logic are real.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,12 +29,6 @@ public:
 
 private:
     int infoAreaRight = 0;
-};
-
-class ScenePanelPlaceholder : public PlaceholderComponent
-{
-public:
-    ScenePanelPlaceholder() : PlaceholderComponent ("ScenePanel") {}
 };
 
 class TunerDisplayPlaceholder : public PlaceholderComponent
