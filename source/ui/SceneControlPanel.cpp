@@ -40,8 +40,9 @@ SceneControlPanelComponent::SceneControlPanelComponent (RigforgeAudioProcessor& 
     styleLabel (title, 14.0f, 0xffd7e1f5, juce::Justification::centred);
     styleLabel (referenceLabel, 11.0f, 0xff96a2b9, juce::Justification::centredLeft);
     styleLabel (matchLabel, 11.0f, 0xffafbeda, juce::Justification::centredLeft);
-    // A long scene name narrows a little, then ends in an ellipsis, rather than leaving its row.
-    referenceLabel.setMinimumHorizontalScale (0.8f);
+    // The longest state text, "Waiting for reference...", narrows to fit its row; a longer
+    // scene name narrows as far and then ends in an ellipsis, rather than leaving its row.
+    referenceLabel.setMinimumHorizontalScale (0.75f);
     referenceLabel.setBorderSize ({});
     matchLabel.setBorderSize ({});
 

@@ -200,3 +200,26 @@ TEST_F (ScenePanelTest, PaintsItsDarkCardWithAnOutline)
 }
 } // namespace
 } // namespace rigforge
+
+namespace rigforge
+{
+namespace
+{
+TEST_F (ScenePanelTest, EveryStateTextIsShownWholeInItsLabel)
+{
+    // The longest texts the two labels show: drawn whole, at most as narrowed as the label allows.
+    const char* texts[] = { "Waiting for reference...", "Capturing reference...", "Waiting for target...", "Capturing target...",
+                            "Match ready to save", "Ref: Secret Slap Clean", "Match: -20.0 dB" };
+    for (auto* label : { &panel.getReferenceLabel(), &panel.getMatchLabel() })
+    {
+        const auto font = label->getLookAndFeel().getLabelFont (*label);
+        const auto available = (float) (label->getWidth() - label->getBorderSize().getLeftAndRight());
+        for (auto* text : texts)
+        {
+            const float needed = font.getStringWidthFloat (text);
+            EXPECT_LE (needed * label->getMinimumHorizontalScale(), available) << text << " needs " << needed << " px";
+        }
+    }
+}
+} // namespace
+} // namespace rigforge
