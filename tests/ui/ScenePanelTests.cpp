@@ -164,6 +164,22 @@ TEST_F (ScenePanelTest, SavingRenamingAndDeletingAUserSceneShowsInTheSceneBox)
     EXPECT_FALSE (panel.getDeleteButton().isEnabled());
 }
 
+TEST_F (ScenePanelTest, FollowsTheProcessorOnItsTimerAndOnEachLevelMatchReport)
+{
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 125);
+
+    select (3);
+    processor.requestLevelMatch(); // from elsewhere than the panel
+    EXPECT_EQ (panel.getReferenceLabel().getText(), "Ref: -");
+    processor.getLevelMatchBroadcaster().dispatchPendingMessages();
+    EXPECT_EQ (panel.getReferenceLabel().getText(), "Waiting for reference...");
+
+    processor.setScenePreset (5); // a scene chosen elsewhere shows on the next tick
+    panel.timerCallback();
+    EXPECT_EQ (panel.getSelector().getSelectedId(), 6);
+}
+
 TEST_F (ScenePanelTest, PromptsOpenOnlyForAUserScene)
 {
     select (2);
