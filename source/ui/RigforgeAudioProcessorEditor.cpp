@@ -23,6 +23,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
       processor (p),
       parameters (p.getParameterTree()),
       headerBar (p, parameters, [this] (juce::Component* anchor) { if (anchor != nullptr) showPreferencesDialog (*anchor); }, {}),
+      scenePanel (p, [this] { renameSelectedUserScene(); }, [this] { deleteSelectedUserScene(); }),
       eqPanel (p, parameters),
       voicing (p, parameters),
       driveOrderTile (p),
@@ -141,6 +142,56 @@ void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& ancho
 {
     if (onShowPreferences)
         onShowPreferences (anchor);
+}
+
+int RigforgeAudioProcessorEditor::selectedSceneIndex()
+{
+    auto* value = parameters.getRawParameterValue (ParamIDs::scenePreset);
+    return value != nullptr ? juce::roundToInt (value->load()) : 0;
+}
+
+void RigforgeAudioProcessorEditor::renameSelectedUserScene()
+{
+    const int scene = selectedSceneIndex();
+    const int slot = slotToRename (scene);
+    if (slot < 0 || ! showPrompt)
+        return;
+    // The answer goes to the slot chosen now, even if the selection moves while the prompt is open.
+    showPrompt (renamePrompt (processor.getSceneDisplayName (scene)),
+                [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this), slot] (int result, const juce::String& text) {
+                    if (window == nullptr)
+                        return;
+                    finishRename (window->processor, slot, result, text);
+                    window->scenePanel.refreshScenePanel();
+                });
+}
+
+void RigforgeAudioProcessorEditor::deleteSelectedUserScene()
+{
+    const int scene = selectedSceneIndex();
+    const int slot = slotToDelete (scene, isUserSceneIndex (scene) && processor.getUserScene (scene - 7).hasData);
+    if (slot < 0 || ! showPrompt)
+        return;
+    showPrompt (deletePrompt(),
+                [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this), slot] (int result, const juce::String&) {
+                    if (window == nullptr)
+                        return;
+                    finishDelete (window->processor, slot, result);
+                    window->scenePanel.refreshScenePanel();
+                });
+}
+
+void RigforgeAudioProcessorEditor::confirmResetUserScenes()
+{
+    if (! showPrompt)
+        return;
+    showPrompt (resetUserScenesPrompt(),
+                [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this)] (int result, const juce::String&) {
+                    if (window == nullptr)
+                        return;
+                    finishResetUserScenes (window->processor, result);
+                    window->scenePanel.refreshScenePanel();
+                });
 }
 
 void RigforgeAudioProcessorEditor::openUserManual()

@@ -22,9 +22,10 @@
 #include "ui/NAMLookAndFeel.h"
 #include "ui/PedalPanel.h"
 #include "ui/QuickStartCard.h"
+#include "ui/SceneControlPanel.h"
+#include "ui/ScenePrompts.h"
 #include "ui/TunerDisplay.h"
 #include "ui/VoicingControls.h"
-#include "ui/WindowPlaceholders.h"
 
 class RigforgeAudioProcessor;
 
@@ -61,6 +62,17 @@ public:
     std::function<juce::File()> findManualFile = [] { return findUserManualFile(); };
     std::function<bool (const juce::URL&)> launchUrl = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
 
+    /** The scene panel's Rename and Delete: open the prompt for the selected user scene (Delete
+        only when that slot holds a saved rig); nothing happens for any other selection. */
+    void renameSelectedUserScene();
+    void deleteSelectedUserScene();
+    /** Asks before clearing all eight user scene slots. */
+    void confirmResetUserScenes();
+    /** How a prompt is shown; tests replace it to answer prompts without a display. */
+    std::function<void (const PromptSpec&, PromptCallback)> showPrompt = [] (const PromptSpec& spec, PromptCallback callback) {
+        showPromptWindow (spec, std::move (callback));
+    };
+
     const MainWindowLayout& getLayout() const noexcept { return layout; }
     HeaderKnob& getHeaderKnob (MainWindowLayout::HeaderKnobIndex index) { return *headerKnobs[(size_t) index]; }
     PedalPanel& getPedalPanel (MainWindowLayout::PedalIndex index) { return *pedalPanels[(size_t) index]; }
@@ -71,7 +83,7 @@ public:
     HeaderPillToggle& getStereoPill() noexcept { return stereoPill; }
     HeaderPillToggle& getPhonesPill() noexcept { return phonesPill; }
     HeaderBar& getHeaderBar() noexcept { return headerBar; }
-    ScenePanelPlaceholder& getScenePanel() noexcept { return scenePanel; }
+    SceneControlPanelComponent& getScenePanel() noexcept { return scenePanel; }
     TunerDisplay& getTunerDisplay() noexcept { return tunerDisplay; }
     QuickStartCardComponent& getQuickStartCard() noexcept { return quickStartCard; }
     QuickStartBodyComponent& getQuickStartBody() noexcept { return quickStartBody; }
@@ -93,6 +105,7 @@ private:
     void updateMeters();
     void updateCabinetControls();
     int readCabinetMode() const;
+    int selectedSceneIndex();
 
     RigforgeAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
@@ -100,7 +113,7 @@ private:
 
     HeaderBar headerBar;
     std::array<std::unique_ptr<HeaderKnob>, 4> headerKnobs;
-    ScenePanelPlaceholder scenePanel;
+    SceneControlPanelComponent scenePanel;
     EQPanel eqPanel;
     VoicingControls voicing;
     std::array<std::unique_ptr<PedalPanel>, 8> pedalPanels;
