@@ -187,6 +187,9 @@ public:
     /** Recomputes and stores the auto-level gain for the current model and cabinet. */
     void rerunAutoLevel();
 
+    /** Clears the post-amp expander's detector and gain (the audio thread does it next block). */
+    void resetPostAmpExpander() { chain.resetExpander(); }
+
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;

@@ -1,0 +1,148 @@
+#include "ui/SettingsMenu.h"
+
+#include <cmath>
+
+#include "content/parameters/ParameterIds.h"
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge
+{
+namespace
+{
+constexpr float kGateTickTolerance = 0.03f;
+constexpr float kThresholdTickToleranceDb = 2.5f;
+constexpr const char* kGateNames[] = { "Off", "Light", "Medium", "Strong" };
+
+SettingsMenuItem item (int id, const juce::String& text, bool ticked = false, bool enabled = true)
+{
+    SettingsMenuItem i;
+    i.id = id;
+    i.text = text;
+    i.ticked = ticked;
+    i.enabled = enabled;
+    return i;
+}
+
+SettingsMenuItem separator()
+{
+    SettingsMenuItem i;
+    i.separator = true;
+    return i;
+}
+
+SettingsMenuItem gateSubmenu (float gate)
+{
+    auto sub = item (0, "  Input gate");
+    for (int i = 0; i < 4; ++i)
+        sub.subItems.push_back (item (SettingsMenuIds::firstGate + i, kGateNames[i],
+                                      std::abs (gate - kGateMenuValues[i]) <= kGateTickTolerance));
+    return sub;
+}
+
+SettingsMenuItem thresholdSubmenu (float thresholdDb, bool enabled)
+{
+    auto sub = item (0, "  Amp noise reduction threshold", false, enabled);
+    for (int i = 0; i < 7; ++i)
+    {
+        const float value = kThresholdMenuValues[i];
+        sub.subItems.push_back (item (SettingsMenuIds::firstThreshold + i, juce::String ((int) value) + " dB",
+                                      std::abs (thresholdDb - value) <= kThresholdTickToleranceDb));
+    }
+    return sub;
+}
+
+void invertUnderLock (RigState& state, bool RigSettings::*flag)
+{
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    state.settings.*flag = ! (state.settings.*flag);
+}
+} // namespace
+
+std::vector<SettingsMenuItem> buildSettingsMenuItems (const SettingsMenuState& s)
+{
+    using namespace SettingsMenuIds;
+    return { item (showQuickStartNow, "Show Quick Start now"),
+             item (about, "About Rigforge..."),
+             separator(),
+             item (quickStartOnLaunch, "Show Quick Start on launch", s.showQuickStartOnLaunch),
+             item (debugLogging, "Enable debug logging (console)", s.debugLoggingEnabled),
+             item (autoLevel, "Enable amp auto-level (NAM loudness)", s.modelAutoLevelEnabled),
+             gateSubmenu (s.noiseGate),
+             item (expander, "Enable amp NAM noise reduction", s.postNamExpanderEnabled),
+             thresholdSubmenu (s.noiseGateThresholdDb, s.postNamExpanderEnabled),
+             separator(),
+             item (audioSetupNote, "Audio/MIDI setup is under Options", false, false),
+             separator(),
+             item (resetUserScenes, "Reset user scenes to defaults...") };
+}
+
+juce::PopupMenu makeSettingsPopupMenu (const std::vector<SettingsMenuItem>& items)
+{
+    juce::PopupMenu menu;
+    for (const auto& i : items)
+    {
+        if (i.separator)
+            menu.addSeparator();
+        else if (! i.subItems.empty())
+            menu.addSubMenu (i.text, makeSettingsPopupMenu (i.subItems), i.enabled);
+        else
+            menu.addItem (i.id, i.text, i.enabled, i.ticked);
+    }
+    return menu;
+}
+
+SettingsMenuState readSettingsMenuState (RigforgeAudioProcessor& processor)
+{
+    auto& state = processor.getRigState();
+    SettingsMenuState s;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        s.showQuickStartOnLaunch = state.settings.showQuickStartOnLaunch;
+        s.debugLoggingEnabled = state.settings.debugLoggingEnabled;
+    }
+    s.modelAutoLevelEnabled = state.settings.modelAutoLevelEnabled.load() != 0;
+    s.postNamExpanderEnabled = state.settings.postNamExpanderEnabled.load() != 0;
+    s.noiseGateThresholdDb = state.settings.noiseGateThresholdDb.load();
+    if (auto* gate = processor.getParameterTree().getRawParameterValue (ParamIDs::noiseGate))
+        s.noiseGate = juce::jlimit (0.0f, 1.0f, gate->load());
+    return s;
+}
+
+void applySettingsMenuResult (RigforgeAudioProcessor& processor, int result, const SettingsMenuWindowActions& actions)
+{
+    using namespace SettingsMenuIds;
+    auto& state = processor.getRigState();
+    auto& settings = state.settings;
+    auto run = [] (const std::function<void()>& f) { if (f) f(); };
+
+    if (result >= firstGate && result < firstGate + 4)
+    {
+        processor.setParameterValue (ParamIDs::noiseGate, kGateMenuValues[result - firstGate]);
+        state.saveRequested.store (true);
+        return;
+    }
+    if (result >= firstThreshold && result < firstThreshold + 7)
+    {
+        settings.noiseGateThresholdDb.store (juce::jmin (-30.0f, kThresholdMenuValues[result - firstThreshold]));
+        return;
+    }
+    switch (result)
+    {
+        case showQuickStartNow: run (actions.showQuickStart); break;
+        case quickStartOnLaunch: invertUnderLock (state, &RigSettings::showQuickStartOnLaunch); break;
+        case debugLogging: invertUnderLock (state, &RigSettings::debugLoggingEnabled); break;
+        case autoLevel:
+            // Turning it on takes effect at once; turning it off keeps the stored gain.
+            if (settings.modelAutoLevelEnabled.exchange (settings.modelAutoLevelEnabled.load() != 0 ? 0 : 1) == 0)
+                processor.rerunAutoLevel();
+            break;
+        case expander:
+            if (settings.postNamExpanderEnabled.exchange (settings.postNamExpanderEnabled.load() != 0 ? 0 : 1) != 0)
+                processor.resetPostAmpExpander();
+            break;
+        case resetUserScenes: run (actions.confirmResetUserScenes); break;
+        case about: run (actions.showAbout); break;
+        default: break;
+    }
+}
+} // namespace rigforge
