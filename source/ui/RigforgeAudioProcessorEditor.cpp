@@ -6,6 +6,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/MainWindowPaint.h"
 #include "ui/PedalPanelDefinitions.h"
+#include "ui/SettingsMenu.h"
 
 namespace rigforge
 {
@@ -141,7 +142,26 @@ void RigforgeAudioProcessorEditor::setQuickStartVisible (bool show, bool persist
 void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& anchor)
 {
     if (onShowPreferences)
+    {
         onShowPreferences (anchor);
+        return;
+    }
+    auto menu = makeSettingsPopupMenu (buildSettingsMenuItems (readSettingsMenuState (processor)));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                        [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this)] (int result) {
+                            if (window != nullptr && result != 0)
+                                window->handleSettingsMenuResult (result);
+                        });
+}
+
+void RigforgeAudioProcessorEditor::handleSettingsMenuResult (int result)
+{
+    if (result == 0)
+        return;
+    SettingsMenuWindowActions actions;
+    actions.showQuickStart = [this] { setQuickStartVisible (true, false); };
+    actions.confirmResetUserScenes = [this] { confirmResetUserScenes(); };
+    applySettingsMenuResult (processor, result, actions);
 }
 
 int RigforgeAudioProcessorEditor::selectedSceneIndex()

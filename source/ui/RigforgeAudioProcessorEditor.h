@@ -51,9 +51,12 @@ public:
         controls that depend on the cabinet mode. */
     void refresh();
 
-    /** Opens the settings menu at `anchor`; does nothing until `onShowPreferences` is set. */
+    /** Opens the settings menu at `anchor`, or calls `onShowPreferences` instead when that is set
+        (tests use it to see where the menu would open). */
     void showPreferencesDialog (juce::Component& anchor);
     std::function<void (juce::Component&)> onShowPreferences;
+    /** What a chosen settings-menu item does; 0 (dismissed) does nothing. */
+    void handleSettingsMenuResult (int result);
 
     /** Opens the bundled user guide in the browser; a warning box says where it is when that fails. */
     void openUserManual();

@@ -5,6 +5,7 @@
 
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "ui/RigforgeAudioProcessorEditor.h"
 #include "ui/SettingsMenu.h"
 
 namespace rigforge
@@ -214,6 +215,29 @@ TEST_F (SettingsMenuResults, ThresholdItemsStoreTheirValue)
         choose (810 + i);
         EXPECT_FLOAT_EQ (settings.noiseGateThresholdDb.load(), -30.0f - 5.0f * (float) i);
     }
+}
+TEST (SettingsMenuWindow, ResultsReachTheWindow)
+{
+    RigforgeAudioProcessor processor { ProcessorOptions::isolated() };
+    RigforgeAudioProcessorEditor editor { processor };
+    std::vector<PromptSpec> prompts;
+    editor.showPrompt = [&prompts] (const PromptSpec& spec, PromptCallback) { prompts.push_back (spec); };
+
+    editor.setQuickStartVisible (false, false);
+    editor.handleSettingsMenuResult (0);
+    EXPECT_FALSE (editor.isQuickStartShown());
+    editor.handleSettingsMenuResult (1);
+    EXPECT_TRUE (editor.isQuickStartShown());
+    EXPECT_TRUE (editor.getQuickStartCard().isVisible());
+
+    editor.handleSettingsMenuResult (6);
+    ASSERT_EQ (prompts.size(), 1u);
+    EXPECT_EQ (prompts[0].title, "Reset User Scenes");
+
+    const float before = processor.getRigState().settings.noiseGateThresholdDb.load();
+    editor.handleSettingsMenuResult (816);
+    EXPECT_NE (before, -60.0f);
+    EXPECT_FLOAT_EQ (processor.getRigState().settings.noiseGateThresholdDb.load(), -60.0f);
 }
 } // namespace
 } // namespace rigforge
