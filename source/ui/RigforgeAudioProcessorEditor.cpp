@@ -6,6 +6,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/MainWindowPaint.h"
 #include "ui/PedalPanelDefinitions.h"
+#include "ui/AboutDialog.h"
 #include "ui/SettingsMenu.h"
 
 namespace rigforge
@@ -161,6 +162,7 @@ void RigforgeAudioProcessorEditor::handleSettingsMenuResult (int result)
     SettingsMenuWindowActions actions;
     actions.showQuickStart = [this] { setQuickStartVisible (true, false); };
     actions.confirmResetUserScenes = [this] { confirmResetUserScenes(); };
+    actions.showAbout = [this] { showAboutDialog (this); };
     applySettingsMenuResult (processor, result, actions);
 }
 
