@@ -54,7 +54,7 @@ StompButton::Look StompButton::lookFor (juce::Colour accent, bool active, bool p
 
 void StompButton::paint (juce::Graphics& g)
 {
-    const auto look = lookFor (accentColour, lastState, isMouseButtonDown(), isMouseOver());
+    const auto look = lookFor (accentColour, shownState(), isMouseButtonDown(), isMouseOver());
     const auto shape = pill::bounds (getLocalBounds());
 
     g.setColour (look.fill);
@@ -74,33 +74,5 @@ void StompButton::paint (juce::Graphics& g)
     g.setColour (look.text);
     g.setFont (juce::Font (kLabelFontHeight, juce::Font::bold));
     g.drawText (look.label, shape, juce::Justification::centred, false);
-}
-
-void StompButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (event.mouseWasDraggedSinceMouseDown())
-    {
-        repaint();
-        return;
-    }
-    if (onClick)
-        onClick();
-    lastState = readState();
-    repaint();
-}
-
-void StompButton::timerCallback()
-{
-    const bool now = readState();
-    if (now != lastState)
-    {
-        lastState = now;
-        repaint();
-    }
-}
-
-bool StompButton::readState() const
-{
-    return state ? state() : false;
 }
 } // namespace rigforge

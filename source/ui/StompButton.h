@@ -6,24 +6,19 @@
 
 #include <functional>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/PolledSwitch.h"
 
 namespace rigforge
 {
-class StompButton : public juce::Component, public juce::Timer
+class StompButton : public PolledSwitch
 {
 public:
     explicit StompButton (const juce::String& switchParameterId);
 
-    /** Called when the switch is clicked (not at the end of a drag). */
-    std::function<void()> onClick;
-    /** Whether the pedal is on. */
-    std::function<bool()> state;
-
     const juce::String& getSwitchParameterId() const noexcept { return switchParameterId; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
     /** The state shown (read from the state function at the last click or poll). */
-    bool isShownActive() const noexcept { return lastState; }
+    bool isShownActive() const noexcept { return shownState(); }
 
     /** The colours the switch is painted in. */
     struct Look
@@ -36,18 +31,9 @@ public:
     static Look lookFor (juce::Colour accent, bool active, bool pressed, bool hovered);
 
     void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
-    void mouseExit (const juce::MouseEvent&) override { repaint(); }
-    void mouseDown (const juce::MouseEvent&) override { repaint(); }
-    void timerCallback() override;
-
 private:
-    bool readState() const;
-
     juce::String switchParameterId;
     juce::Colour accentColour;
-    bool lastState = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StompButton)
 };
