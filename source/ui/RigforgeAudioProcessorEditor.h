@@ -72,8 +72,8 @@ public:
     /** Asks before clearing all eight user scene slots. */
     void confirmResetUserScenes();
     /** How a prompt is shown; tests replace it to answer prompts without a display. */
-    std::function<void (const PromptSpec&, PromptCallback)> showPrompt = [] (const PromptSpec& spec, PromptCallback callback) {
-        showPromptWindow (spec, std::move (callback));
+    std::function<void (const PromptContent&, PromptCallback)> showPrompt = [] (const PromptContent& prompt, PromptCallback callback) {
+        showPromptWindow (prompt, std::move (callback));
     };
 
     const MainWindowLayout& getLayout() const noexcept { return layout; }

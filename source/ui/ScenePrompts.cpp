@@ -9,36 +9,36 @@ int slotToRename (int scene) noexcept { return isUserSceneIndex (scene) ? scene 
 
 int slotToDelete (int scene, bool slotHasData) noexcept { return slotHasData ? slotToRename (scene) : -1; }
 
-PromptSpec renamePrompt (const juce::String& currentName)
+PromptContent renamePrompt (const juce::String& currentName)
 {
-    PromptSpec spec;
-    spec.title = "Rename Scene";
-    spec.message = "Enter a scene name";
-    spec.fieldName = "name";
-    spec.fieldLabel = "Name";
-    spec.fieldText = currentName;
-    spec.buttons = { { "Cancel", 0, false }, { "Save", 1, true } };
-    return spec;
+    PromptContent prompt;
+    prompt.title = "Rename Scene";
+    prompt.message = "Enter a scene name";
+    prompt.fieldName = "name";
+    prompt.fieldLabel = "Name";
+    prompt.fieldText = currentName;
+    prompt.buttons = { { "Cancel", 0, false }, { "Save", 1, true } };
+    return prompt;
 }
 
-PromptSpec deletePrompt()
+PromptContent deletePrompt()
 {
-    PromptSpec spec;
-    spec.title = "Delete Scene";
-    spec.message = "Delete this user scene?";
-    spec.icon = juce::MessageBoxIconType::WarningIcon;
-    spec.buttons = { { "Cancel", 0, false }, { "Delete", 1, true } };
-    return spec;
+    PromptContent prompt;
+    prompt.title = "Delete Scene";
+    prompt.message = "Delete this user scene?";
+    prompt.icon = juce::MessageBoxIconType::WarningIcon;
+    prompt.buttons = { { "Cancel", 0, false }, { "Delete", 1, true } };
+    return prompt;
 }
 
-PromptSpec resetUserScenesPrompt()
+PromptContent resetUserScenesPrompt()
 {
-    PromptSpec spec;
-    spec.title = "Reset User Scenes";
-    spec.message = "This will clear all 8 user scene slots and cannot be undone.";
-    spec.icon = juce::MessageBoxIconType::QuestionIcon;
-    spec.buttons = { { "Reset", 1, true }, { "Cancel", 0, false } };
-    return spec;
+    PromptContent prompt;
+    prompt.title = "Reset User Scenes";
+    prompt.message = "This will clear all 8 user scene slots and cannot be undone.";
+    prompt.icon = juce::MessageBoxIconType::QuestionIcon;
+    prompt.buttons = { { "Reset", 1, true }, { "Cancel", 0, false } };
+    return prompt;
 }
 
 void finishRename (RigforgeAudioProcessor& processor, int slot, int result, const juce::String& text)
@@ -59,16 +59,16 @@ void finishResetUserScenes (RigforgeAudioProcessor& processor, int result)
         processor.resetUserScenes();
 }
 
-void showPromptWindow (const PromptSpec& spec, PromptCallback callback)
+void showPromptWindow (const PromptContent& prompt, PromptCallback callback)
 {
-    auto* window = new juce::AlertWindow (spec.title, spec.message, spec.icon);
-    if (spec.fieldName.isNotEmpty())
-        window->addTextEditor (spec.fieldName, spec.fieldText, spec.fieldLabel);
-    for (const auto& button : spec.buttons)
+    auto* window = new juce::AlertWindow (prompt.title, prompt.message, prompt.icon);
+    if (prompt.fieldName.isNotEmpty())
+        window->addTextEditor (prompt.fieldName, prompt.fieldText, prompt.fieldLabel);
+    for (const auto& button : prompt.buttons)
         window->addButton (button.text, button.result,
                            button.returnKey ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
 
-    const auto fieldName = spec.fieldName;
+    const auto fieldName = prompt.fieldName;
     // The window is deleted after its callback has run, so the callback can still read the field.
     window->enterModalState (true, juce::ModalCallbackFunction::create ([window, fieldName, callback] (int result) {
                                  const auto text = fieldName.isNotEmpty() ? window->getTextEditorContents (fieldName) : juce::String();

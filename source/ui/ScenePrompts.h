@@ -21,7 +21,7 @@ struct PromptButton
     bool returnKey = false; // the Return key presses it
 };
 
-struct PromptSpec
+struct PromptContent
 {
     juce::String title, message;
     juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
@@ -37,9 +37,9 @@ int slotToRename (int scene) noexcept;
 /** The user slot that the delete prompt opens for, or -1 unless `scene` is a user scene with data. */
 int slotToDelete (int scene, bool slotHasData) noexcept;
 
-PromptSpec renamePrompt (const juce::String& currentName);
-PromptSpec deletePrompt();
-PromptSpec resetUserScenesPrompt();
+PromptContent renamePrompt (const juce::String& currentName);
+PromptContent deletePrompt();
+PromptContent resetUserScenesPrompt();
 
 /** What a prompt's answer does: only the confirming result (1) acts. */
 void finishRename (RigforgeAudioProcessor& processor, int slot, int result, const juce::String& text);
@@ -48,5 +48,5 @@ void finishResetUserScenes (RigforgeAudioProcessor& processor, int result);
 
 /** Shows the prompt as a modal alert window that deletes itself when dismissed, and then calls
     `callback` (asynchronously, on the message thread). */
-void showPromptWindow (const PromptSpec& spec, PromptCallback callback);
+void showPromptWindow (const PromptContent& prompt, PromptCallback callback);
 } // namespace rigforge

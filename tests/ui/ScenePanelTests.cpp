@@ -18,8 +18,8 @@ class ScenePanelTest : public ::testing::Test
 protected:
     ScenePanelTest()
     {
-        editor.showPrompt = [this] (const PromptSpec& spec, PromptCallback callback) {
-            prompts.push_back (spec);
+        editor.showPrompt = [this] (const PromptContent& prompt, PromptCallback callback) {
+            prompts.push_back (prompt);
             answer = std::move (callback);
         };
     }
@@ -27,7 +27,7 @@ protected:
     RigforgeAudioProcessor processor { ProcessorOptions::isolated() };
     RigforgeAudioProcessorEditor editor { processor };
     SceneControlPanelComponent& panel = editor.getScenePanel();
-    std::vector<PromptSpec> prompts;
+    std::vector<PromptContent> prompts;
     PromptCallback answer;
 
     void select (int scene)

@@ -41,13 +41,13 @@ TEST (ScenePrompts, EachPromptHasItsTitleTextIconFieldAndButtons)
     EXPECT_EQ (reset.title, "Reset User Scenes");
     EXPECT_EQ (reset.message, "This will clear all 8 user scene slots and cannot be undone.");
 
-    struct Buttons { const PromptSpec* spec; const char* confirm; };
+    struct Buttons { const PromptContent* prompt; const char* confirm; };
     for (const auto& b : { Buttons { &rename, "Save" }, Buttons { &del, "Delete" }, Buttons { &reset, "Reset" } })
     {
-        SCOPED_TRACE (b.spec->title);
-        ASSERT_EQ (b.spec->buttons.size(), 2u);
+        SCOPED_TRACE (b.prompt->title);
+        ASSERT_EQ (b.prompt->buttons.size(), 2u);
         int confirms = 0;
-        for (const auto& button : b.spec->buttons)
+        for (const auto& button : b.prompt->buttons)
         {
             if (button.text == b.confirm)
             {

@@ -220,8 +220,8 @@ TEST (SettingsMenuWindow, ResultsReachTheWindow)
 {
     RigforgeAudioProcessor processor { ProcessorOptions::isolated() };
     RigforgeAudioProcessorEditor editor { processor };
-    std::vector<PromptSpec> prompts;
-    editor.showPrompt = [&prompts] (const PromptSpec& spec, PromptCallback) { prompts.push_back (spec); };
+    std::vector<PromptContent> prompts;
+    editor.showPrompt = [&prompts] (const PromptContent& prompt, PromptCallback) { prompts.push_back (prompt); };
 
     editor.setQuickStartVisible (false, false);
     editor.handleSettingsMenuResult (0);

@@ -84,12 +84,12 @@ void applySavedSetting (RigforgeAudioProcessor& processor, const SavedSetting& s
 
 float checkedNaturalValue (const ParameterDescriptor& parameter, const juce::String& id, double value)
 {
-    const auto& spec = parameter.value;
-    switch (spec.kind)
+    const auto& domain = parameter.value;
+    switch (domain.kind)
     {
         case ParameterKind::choice:
         {
-            const int count = (int) spec.choices.size();
+            const int count = (int) domain.choices.size();
             if (value != std::floor (value) || value < 0 || value >= count)
                 outOfRange (id, value, "a choice index from 0 to " + juce::String (count - 1));
             return (float) value;
@@ -101,29 +101,29 @@ float checkedNaturalValue (const ParameterDescriptor& parameter, const juce::Str
         case ParameterKind::floating:
             break;
     }
-    if (value < spec.minimum || value > spec.maximum)
-        outOfRange (id, value, juce::String (spec.minimum) + " to " + juce::String (spec.maximum));
+    if (value < domain.minimum || value > domain.maximum)
+        outOfRange (id, value, juce::String (domain.minimum) + " to " + juce::String (domain.maximum));
     return (float) value;
 }
 
 juce::String describeParameter (const ParameterDescriptor& parameter)
 {
-    const auto& spec = parameter.value;
+    const auto& domain = parameter.value;
     juce::String line = "  " + juce::String (parameter.id).paddedRight (' ', 22);
-    switch (spec.kind)
+    switch (domain.kind)
     {
         case ParameterKind::choice:
-            line << "choice 0.." << ((int) spec.choices.size() - 1) << " ("
-                 << juce::StringArray (spec.choices.data(), (int) spec.choices.size()).joinIntoString (", ") << ")";
+            line << "choice 0.." << ((int) domain.choices.size() - 1) << " ("
+                 << juce::StringArray (domain.choices.data(), (int) domain.choices.size()).joinIntoString (", ") << ")";
             break;
         case ParameterKind::toggle:
             line << "0 or 1";
             break;
         case ParameterKind::floating:
-            line << spec.minimum << " to " << spec.maximum;
+            line << domain.minimum << " to " << domain.maximum;
             break;
     }
-    return line << ", default " << juce::String (spec.defaultValue);
+    return line << ", default " << juce::String (domain.defaultValue);
 }
 } // namespace
 

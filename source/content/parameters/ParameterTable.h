@@ -69,7 +69,7 @@ enum class ParameterKind
 
 /** What values a parameter takes. A toggle spans 0..1 and a choice 0..count-1, both in steps of 1;
     a choice's default is an index. */
-struct ParameterValueSpec
+struct ParameterValueDomain
 {
     ParameterKind kind;
     float minimum, maximum, step, defaultValue;
@@ -93,24 +93,24 @@ struct ParameterDescriptor
 {
     const char* id;
     const char* name;
-    ParameterValueSpec value;
+    ParameterValueDomain value;
     float ChainParameters::*field;
     SceneRole scene;
 };
 
 namespace detail
 {
-constexpr ParameterValueSpec floating (float minimum, float maximum, float step, float defaultValue)
+constexpr ParameterValueDomain floating (float minimum, float maximum, float step, float defaultValue)
 {
     return { ParameterKind::floating, minimum, maximum, step, defaultValue, {} };
 }
 
-constexpr ParameterValueSpec toggle (bool defaultOn)
+constexpr ParameterValueDomain toggle (bool defaultOn)
 {
     return { ParameterKind::toggle, 0.0f, 1.0f, 1.0f, defaultOn ? 1.0f : 0.0f, {} };
 }
 
-constexpr ParameterValueSpec choice (std::span<const char* const> choices, int defaultIndex)
+constexpr ParameterValueDomain choice (std::span<const char* const> choices, int defaultIndex)
 {
     return { ParameterKind::choice, 0.0f, (float) choices.size() - 1.0f, 1.0f, (float) defaultIndex, choices };
 }
