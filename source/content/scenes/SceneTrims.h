@@ -15,7 +15,10 @@ class SceneTrims
 {
 public:
     static constexpr float kTrimLimitDb = 20.0f;
-    static constexpr std::array<float, kNumFactoryScenes> kDefaultFactoryTrimsDb { 4.8f, 4.8f, -4.5f, 8.2f, 0.0f, -11.1f };
+    /** Balanced for the default model with the built-in cabinet: every factory scene plays within
+        1 dB of the first, measured as level matching measures. A state saved before factory trims
+        were stored (scene-preset version 10 or less) restores these. */
+    static constexpr std::array<float, kNumFactoryScenes> kDefaultFactoryTrimsDb { 4.8f, 5.4f, 1.8f, 9.3f, 3.0f, 0.9f };
 
     SceneTrims() { resetAll(); }
 

@@ -176,8 +176,8 @@ TEST_F (Scenes, displayNamesAndTrimsCoverEveryIndex)
         const char* name;
         float trim;
     } cases[] = { { -2, "Custom", 0.0f },           { 0, "Custom", 0.0f },       { 1, "Duzerarazi Zarav", 4.8f },
-                  { 2, "Secret Slap Clean", 20.0f }, { 3, "BB Edge Rhythm", -4.5f }, { 4, "Funk Swirl", 8.2f },
-                  { 5, "Continuum", 0.0f },          { 6, "Lead Push", -11.1f },   { 7, "- User Scene 1 -", 0.0f },
+                  { 2, "Secret Slap Clean", 20.0f }, { 3, "BB Edge Rhythm", 1.8f }, { 4, "Funk Swirl", 9.3f },
+                  { 5, "Continuum", 3.0f },          { 6, "Lead Push", 0.9f },      { 7, "- User Scene 1 -", 0.0f },
                   { 12, "- User Scene 6 -", -20.0f }, { 14, "- User Scene 8 -", 0.0f }, { 15, "", 0.0f } };
     for (const auto& c : cases)
     {

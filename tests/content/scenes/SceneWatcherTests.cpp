@@ -9,7 +9,7 @@ using namespace rigforge::test;
 namespace
 {
 constexpr int kFunkSwirl = 4;
-constexpr float kFunkSwirlTrimDb = 8.2f;
+constexpr float kFunkSwirlTrimDb = SceneTrims::kDefaultFactoryTrimsDb[3];
 
 int indexOf (const char* id)
 {

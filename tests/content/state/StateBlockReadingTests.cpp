@@ -141,8 +141,8 @@ TEST_P (FactoryTrims, comeFromTheBlockOnlyFromVersionElevenOn)
 
 INSTANTIATE_TEST_SUITE_P (
     Versions, FactoryTrims,
-    testing::Values (FactoryTrimCase { "no version", "", { 4.8f, 4.8f, -4.5f, 8.2f, 0.0f, -11.1f } },
-                     FactoryTrimCase { "version 10", "scenePresetsVersion=\"10\"", { 4.8f, 4.8f, -4.5f, 8.2f, 0.0f, -11.1f } },
+    testing::Values (FactoryTrimCase { "no version", "", { 4.8f, 5.4f, 1.8f, 9.3f, 3.0f, 0.9f } },
+                     FactoryTrimCase { "version 10", "scenePresetsVersion=\"10\"", { 4.8f, 5.4f, 1.8f, 9.3f, 3.0f, 0.9f } },
                      FactoryTrimCase { "version 11", "scenePresetsVersion=\"11\"", { 1.5f, 0.0f, 20.0f, -20.0f, 0.0f, -2.25f } }));
 
 TEST_F (HandBuiltState, userSlotsAreReadByIndexOnTopOfTheValuesBeforeTheRestore)
