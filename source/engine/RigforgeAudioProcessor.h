@@ -119,6 +119,8 @@ public:
     void showModelFileChooser() { fileChoosers.showModelFileChooser(); }
     void showIrFileChooser() { fileChoosers.showIrFileChooser(); }
     void showCabNamFileChooser() { fileChoosers.showCabNamFileChooser(); }
+    /** The dialog the three choosers show (JUCE's chooser unless replaced; see AssetFileChoosers). */
+    void setFileDialog (rigforge::FileDialog dialog) { fileChoosers.setFileDialog (std::move (dialog)); }
     /** The header bar's cabinet-load action: the chooser for the current cabinet type. */
     void showCabFileChooserForMode() { fileChoosers.showCabFileChooserForMode(); }
 

@@ -6,6 +6,7 @@
 #include "content/assets/AssetKind.h"
 #include "content/assets/DefaultModel.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "support/TemporaryFolder.h"
 #include "ui/HeaderBar.h"
 
 namespace rigforge
@@ -153,6 +154,57 @@ TEST_F (HeaderBarTest, LoadCabWithCabTypeNoneOnlyAsksForACabType)
     EXPECT_EQ (bar.getStatusLabel().getText(), "Choose Cab Type IR or NAM before loading a cab.");
 }
 
+TEST_F (HeaderBarTest, ChoosersOpenInTheLastFolderUsedAndRememberItAcrossARestore)
+{
+    const test::TemporaryFolder folder;
+    const auto amps = folder.file ("Amps"), cabs = folder.file ("Cabs");
+    amps.createDirectory();
+    cabs.createDirectory();
+    const auto notAModel = folder.write ("Amps/Broken.nam", "not a model");
+    const auto notACab = folder.write ("Cabs/Broken.nam", "not a model");
+
+    std::vector<FileChoice> asked;
+    juce::File nextPick;
+    auto pickWith = [&] (RigforgeAudioProcessor& p) {
+        p.setFileDialog ([&] (const FileChoice& choice, auto onChosen) {
+            asked.push_back (choice);
+            onChosen (nextPick);
+        });
+    };
+    pickWith (processor);
+
+    // A file chosen (even one that then fails to load) makes its folder the next start folder.
+    nextPick = notAModel;
+    bar.getLoadModelButton().onClick();
+    setAssets ({}, 0, cabModeNam);
+    nextPick = notACab;
+    bar.getLoadCabButton().onClick();
+    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_EQ (asked.size(), 2u);
+    EXPECT_EQ (asked[1].title, "Select a cabinet NAM");
+
+    nextPick = juce::File(); // cancelled
+    bar.getLoadModelButton().onClick();
+    bar.getLoadCabButton().onClick();
+    ASSERT_EQ (asked.size(), 4u);
+    EXPECT_EQ (asked[2].startFolder, amps);
+    EXPECT_EQ (asked[3].startFolder, cabs);
+
+    // The folders travel with the saved state; a folder deleted meanwhile is forgotten.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    RigforgeAudioProcessor restored { ProcessorOptions::isolated() };
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.waitForAssetLoads (20000);
+    pickWith (restored);
+    cabs.deleteRecursively();
+    restored.showModelFileChooser();
+    restored.showCabNamFileChooser();
+    ASSERT_EQ (asked.size(), 6u);
+    EXPECT_EQ (asked[4].startFolder, amps);
+    EXPECT_NE (asked[5].startFolder, cabs);
+}
+
 TEST_F (HeaderBarTest, CabTypeBoxSetsTheModeAndRefreshingDoesNot)
 {
     setAssets ({}, 0, cabModeNone);
@@ -186,11 +238,24 @@ TEST_F (HeaderBarTest, HiddenChildrenHaveNoRoom)
 
 TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
 {
-    const auto file = getDefaultModelFile();
-    if (! file.existsAsFile())
+    const auto defaultModel = getDefaultModelFile();
+    if (! defaultModel.existsAsFile())
         GTEST_SKIP() << "no default model";
+    const test::TemporaryFolder folder;
+    const auto file = folder.file ("Amps/My Plexi.nam");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (defaultModel.copyFileTo (file));
 
-    processor.loadModelAsync (file.getFullPathName(), {}, false);
+    // Load NAM opens the model chooser; the player picks the file.
+    FileChoice asked;
+    processor.setFileDialog ([&] (const FileChoice& choice, auto onChosen) {
+        asked = choice;
+        onChosen (file);
+    });
+    bar.getLoadModelButton().onClick();
+    EXPECT_EQ (asked.title, "Select a NAM model");
+    EXPECT_EQ (asked.patterns, "*.nam;*.json");
+
     ASSERT_TRUE (processor.waitForAssetLoads (20000));
     int gearClass = 0;
     float gain = 0.0f;

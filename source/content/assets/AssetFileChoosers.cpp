@@ -42,20 +42,30 @@ juce::File AssetFileChoosers::cabNamStartFolder (const juce::String& cabNamPath,
     return existingFolderOr (cabsFolder, musicFolder());
 }
 
-void AssetFileChoosers::launch (const juce::String& title, const juce::File& startFolder, const juce::String& patterns,
-                                ResultHandler onResult)
+void AssetFileChoosers::launch (const FileChoice& choice, ResultHandler onResult)
 {
-    // A new chooser replaces (and so closes) the one still open.
-    chooser = std::make_unique<juce::FileChooser> (title, startFolder, patterns, true);
-    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync (flags, [this, onResult = std::move (onResult)] (const juce::FileChooser& finished) {
-        const auto result = finished.getResult();
+    auto onChosen = [this, onResult = std::move (onResult)] (const juce::File& result) {
         if (result == juce::File() || ! result.existsAsFile())
         {
             assets.runSceneWatchers();
             return;
         }
         onResult (result);
+    };
+    if (fileDialog)
+        fileDialog (choice, std::move (onChosen));
+    else
+        showJuceChooser (choice, std::move (onChosen));
+}
+
+void AssetFileChoosers::showJuceChooser (const FileChoice& choice, std::function<void (const juce::File&)> onChosen)
+{
+    // The desktop's own dialog where one is installed (zenity or kdialog on Linux), else JUCE's.
+    // A new chooser replaces (and so closes) the one still open.
+    chooser = std::make_unique<juce::FileChooser> (choice.title, choice.startFolder, choice.patterns, true);
+    const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& finished) {
+        onChosen (finished.getResult());
     });
 }
 
@@ -68,7 +78,7 @@ void AssetFileChoosers::showModelFileChooser()
         lastFolder = state.settings.lastModelBrowseDir;
     }
     const auto start = modelStartFolder (lastFolder, getDefaultModelFile(), assets.libraryFolders().folder (LibraryKind::models));
-    launch ("Select a NAM model", start, "*.nam;*.json", [this, &state] (const juce::File& result) {
+    launch ({ "Select a NAM model", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
         auto bookmark = security::createBookmark (result.getFullPathName());
         const auto folder = result.getParentDirectory().getFullPathName();
         {
@@ -89,7 +99,7 @@ void AssetFileChoosers::showIrFileChooser()
     }
     const auto start = irStartFolder (irPath, assets.libraryFolders().folder (LibraryKind::impulseResponses));
     // AIFF files can be picked, but the reader takes RIFF WAVE only and says so.
-    launch ("Select a cabinet IR", start, "*.wav;*.aif;*.aiff", [this] (const juce::File& result) {
+    launch ({ "Select a cabinet IR", start, "*.wav;*.aif;*.aiff" }, [this] (const juce::File& result) {
         assets.loadIrAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
     });
 }
@@ -104,7 +114,7 @@ void AssetFileChoosers::showCabNamFileChooser()
         lastFolder = state.settings.lastCabNamBrowseDir;
     }
     const auto start = cabNamStartFolder (cabNamPath, lastFolder, assets.libraryFolders().folder (LibraryKind::cabinetModels));
-    launch ("Select a cabinet NAM", start, "*.nam;*.json", [this, &state] (const juce::File& result) {
+    launch ({ "Select a cabinet NAM", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
         const auto folder = result.getParentDirectory().getFullPathName();
         {
             const juce::SpinLock::ScopedLockType lock (state.stateLock);

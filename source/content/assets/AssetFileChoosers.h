@@ -11,10 +11,26 @@
 
 namespace rigforge
 {
+/** What a file dialog is asked to show. */
+struct FileChoice
+{
+    juce::String title;
+    juce::File startFolder;
+    juce::String patterns;
+};
+
+/** Shows a file dialog for opening one file and calls `onChosen` with the result, or with an
+    empty File when the player cancels. */
+using FileDialog = std::function<void (const FileChoice&, std::function<void (const juce::File&)> onChosen)>;
+
 class AssetFileChoosers
 {
 public:
     explicit AssetFileChoosers (AssetLoader& loader) : assets (loader) {}
+
+    /** Replaces JUCE's file chooser with another dialog: tests and tools pick files through it
+        the way a player picks them in the window. An empty function brings JUCE's back. */
+    void setFileDialog (FileDialog dialog) { fileDialog = std::move (dialog); }
 
     void showModelFileChooser();
     void showIrFileChooser();
@@ -36,9 +52,11 @@ public:
 
 private:
     using ResultHandler = std::function<void (const juce::File&)>;
-    void launch (const juce::String& title, const juce::File& startFolder, const juce::String& patterns, ResultHandler onResult);
+    void launch (const FileChoice& choice, ResultHandler onResult);
+    void showJuceChooser (const FileChoice& choice, std::function<void (const juce::File&)> onChosen);
 
     AssetLoader& assets;
+    FileDialog fileDialog;
     std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace rigforge
