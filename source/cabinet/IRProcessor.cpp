@@ -158,6 +158,13 @@ bool IRProcessor::resampleToHostRate (int hostRate)
     interpolator.process ((double) sourceSampleRate / hostRate, input.data(), output.data(), (int) length,
                           (int) input.size(), 0);
 
+    // A response is a sum of taps: at twice the rate there are twice as many, each as high, so
+    // the cabinet would play 6 dB louder. Scaling by the ratio of the rates keeps its gain, and the
+    // rig sounds the same at every host rate.
+    const double gainForRate = (double) sourceSampleRate / hostRate;
+    for (auto& sample : output)
+        sample = (float) (sample * gainForRate);
+
     samples = std::move (output);
     sampleRate = hostRate;
     cabinetConsoleLine (concatenate ("IR resampled to ", length, " samples at ", hostRate, " Hz"));
