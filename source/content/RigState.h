@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/AudioThreadNotices.h"
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/levelmatch/LevelMatchState.h"
@@ -82,6 +83,8 @@ struct RigState
     std::atomic<bool> saveRequested { false };
     /** Loads started by a state restore that have not finished; saving waits for them. */
     std::atomic<int> restoreLoadsPending { 0 };
+    /** What the audio thread reports for the console and the status line, as numbers. */
+    AudioThreadNotices notices;
 
     /** Replaces the status message; with debug logging on, also writes it to the console. */
     void setStatusMessage (const juce::String& text);
