@@ -139,6 +139,19 @@ void IRProcessor::prepare (int newBlockSize, double newSampleRate)
     setUpConvolution();
 }
 
+std::shared_ptr<IRProcessor> IRProcessor::preparedCopy (int newBlockSize, double newSampleRate) const
+{
+    if (! ready)
+        return nullptr;
+    auto copy = std::make_shared<IRProcessor>();
+    copy->samples = sourceSamples;
+    copy->sampleRate = sourceSampleRate;
+    copy->finishLoading (synthetic);
+    copy->trimDb = trimDb;
+    copy->prepare (newBlockSize, newSampleRate);
+    return copy;
+}
+
 bool IRProcessor::resampleToHostRate (int hostRate)
 {
     cabinetConsoleLine (concatenate ("Resampling IR from ", sourceSampleRate, " Hz to ", hostRate, " Hz..."));

@@ -4,6 +4,7 @@
 // loaded assets, the status message), plus the atomics that the audio thread reads every block.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -62,6 +63,9 @@ struct AssetState
     juce::String statusMessage { "Ready" };
     int hostSampleRate = 48000;
     int hostBlockSize = 512;
+    /** Counts prepareToPlay calls: an object built for an older count is prepared again before it
+        is published. */
+    std::uint32_t hostFormatGeneration = 0;
     /** The auto-level outcome of the last model load, as the status line and the tools report it. */
     AutoLevelResult lastAutoLevelResult;
 

@@ -35,7 +35,7 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
         if (model != nullptr)
             model->reset (sampleRate, maximumModelBlock (model->expectedSampleRate(), sampleRate, maxBlockSize));
     if (installedIr != nullptr)
-        installedIr->prepare (maxBlockSize, (double) (int) sampleRate);
+        replacePreparedResponse (state, installedIr, installedIr->preparedCopy (maxBlockSize, (double) (int) sampleRate));
 
     ampRunner.prepare (sampleRate, installedAmp);
     cabRunner.prepare (sampleRate, installedCab);
@@ -45,6 +45,18 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     cabNamInputGain.prepare (sampleRate, kCabNamInputRampSeconds, 0.0f);
     cabTrimGain.prepare (sampleRate, kCabTrimRampSeconds, clampedCabTrim (params));
     cabDebugCountdown.clear();
+}
+
+void ModelStage::replacePreparedResponse (RigState& state, const std::shared_ptr<IRProcessor>& installed,
+                                          std::shared_ptr<IRProcessor> prepared)
+{
+    // The published response may still be referenced elsewhere; a copy prepared for the new
+    // format takes its place, unless a loader published another one meanwhile.
+    if (prepared == nullptr)
+        return;
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    if (state.assets.impulseResponse == installed)
+        state.assets.impulseResponse.swap (prepared);
 }
 
 void ModelStage::beginBlock (RigState& state)

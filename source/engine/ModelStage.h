@@ -50,6 +50,8 @@ public:
 
 private:
     void applyFadeIn (float* mono, int n) noexcept;
+    static void replacePreparedResponse (RigState& state, const std::shared_ptr<IRProcessor>& installed,
+                                         std::shared_ptr<IRProcessor> prepared);
     void runCabinetModel (ChainBuffers& buffers, const BlockContext& context, RigState& state);
     void bypassCabinetModel (const BlockContext& context);
     void runImpulseResponse (ChainBuffers& buffers, int n);

@@ -56,6 +56,7 @@ void SignalChain::prepare (double newSampleRate, int maximumBlockSize, int numOu
         blockCapacity = std::max (kMinimumCapacity, maximumBlockSize);
         state.assets.hostSampleRate = integerSampleRate;
         state.assets.hostBlockSize = maximumBlockSize;
+        ++state.assets.hostFormatGeneration;
         inputDebugCountdown.clear();
         ampDebugCountdown.clear();
     }
