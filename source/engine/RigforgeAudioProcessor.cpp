@@ -414,11 +414,12 @@ RigforgeAudioProcessor::TunerReadout RigforgeAudioProcessor::getTunerReadout() c
     TunerReadout readout;
     if (const auto* tunerOn = parameters.getRawParameterValue (ParamIDs::tunerOn))
         readout.tunerOn = ChainParameters::isOn (tunerOn->load());
-    readout.noteValid = published.noteValid.load() != 0;
-    readout.note = published.note.load();
-    readout.cents = published.cents.load();
-    readout.confidence = published.confidence.load();
-    readout.levelDb = published.levelDb.load();
+    const auto reading = published.reading.read();
+    readout.noteValid = reading.noteValid;
+    readout.note = reading.note;
+    readout.cents = reading.cents;
+    readout.confidence = reading.confidence;
+    readout.levelDb = reading.levelDb;
     return readout;
 }
 

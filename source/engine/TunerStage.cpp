@@ -29,10 +29,6 @@ void TunerStage::resetReadouts()
 
 void TunerStage::publish (const TunerReading& reading) noexcept
 {
-    published.note.exchange (reading.note);
-    published.cents.exchange (reading.cents);
-    published.confidence.exchange (reading.confidence);
-    published.levelDb.exchange (reading.levelDb);
-    published.noteValid.exchange (reading.noteValid ? 1 : 0);
+    published.reading.publish (reading);
 }
 } // namespace rigforge

@@ -8,18 +8,16 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "analysis/TunerDetector.h"
+#include "dsp/ConsistentSnapshot.h"
 #include "engine/ChainBlock.h"
 
 namespace rigforge
 {
-/** The tuner's read-outs, each a single atomic written by the audio thread. */
+/** The tuner's read-outs, written by the audio thread: the latest reading, read whole (its
+    note, cents and validity always come from one analysis), and a count of analyses. */
 struct TunerReadouts
 {
-    std::atomic<int> note { -1 };
-    std::atomic<float> cents { 0.0f };
-    std::atomic<float> confidence { 0.0f };
-    std::atomic<float> levelDb { TunerDetector::kLevelFloorDb };
-    std::atomic<int> noteValid { 0 };
+    ConsistentSnapshot<TunerReading> reading;
     /** Counts the analysis moments, so that a reader can tell a new analysis from an old one. */
     std::atomic<int> analyses { 0 };
 };

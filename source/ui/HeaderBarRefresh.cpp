@@ -118,11 +118,11 @@ juce::String HeaderBar::makeDebugLine (int, const juce::String& cabNamPath) cons
 {
     if (cabNamPath.isEmpty())
         return "CabDbg: no NAM cab loaded";
-    const auto& t = processor.getCabNamTelemetry();
-    auto db = [] (const std::atomic<float>& v) { return signedDb (v.load()); };
+    const auto t = processor.getCabNamTelemetry().read(); // one block's values, never a mix
+    auto db = [] (float v) { return signedDb (v); };
     return "CabDbg pre " + db (t.prePeakDb) + " / " + db (t.preRmsDb) + " | in " + db (t.inputTrimDb) + " | raw "
            + db (t.rawPeakDb) + " / " + db (t.rawRmsDb) + " | cab " + db (t.cabTrimDb) + " | cl " + db (t.clampPeakDb)
-           + " / " + db (t.clampRmsDb) + " | rs " + (t.resampling.load() != 0 ? "on" : "off") + " | post "
+           + " / " + db (t.clampRmsDb) + " | rs " + (t.resampling ? "on" : "off") + " | post "
            + db (t.postPeakDb) + " / " + db (t.postRmsDb);
 }
 
