@@ -3,6 +3,7 @@
 // Test signals: sines, impulses, noise and plucked strings, and their measurements.
 
 #include <cmath>
+#include <complex>
 #include <random>
 #include <vector>
 
@@ -76,6 +77,25 @@ inline double rmsOf (const float* samples, int length)
     for (int i = 0; i < length; ++i)
         sum += (double) samples[i] * samples[i];
     return length > 0 ? std::sqrt (sum / length) : 0.0;
+}
+
+/** Total harmonic distortion (harmonics 2 to 20 over the fundamental) of `length` samples from
+    `start`. The window must hold whole cycles of `frequency`, so that each harmonic lies on a bin
+    of its DFT with no leakage. */
+template <typename Sample>
+double harmonicDistortion (const std::vector<Sample>& x, size_t start, size_t length, double frequency, double sampleRate)
+{
+    auto binMagnitude = [&] (int harmonic) {
+        std::complex<double> sum;
+        const double w = -2.0 * kPi * frequency * harmonic / sampleRate;
+        for (size_t n = 0; n < length; ++n)
+            sum += (double) x[start + n] * std::polar (1.0, w * (double) n);
+        return std::abs (sum);
+    };
+    double harmonicsSquared = 0.0;
+    for (int h = 2; h <= 20; ++h)
+        harmonicsSquared += std::pow (binMagnitude (h), 2);
+    return std::sqrt (harmonicsSquared) / binMagnitude (1);
 }
 
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }

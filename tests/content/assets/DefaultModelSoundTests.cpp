@@ -71,17 +71,7 @@ TEST_F (DefaultModelSound, DistortsASineLikeACrunchyAmplifier)
     constexpr double frequency = 220.0;
     const auto output = play (sine (frequency, kModelRate, 96000, 0.1f));
     const size_t start = 48000, length = 48000;
-    auto binMagnitude = [&] (int harmonic) {
-        std::complex<double> sum;
-        const double w = -2.0 * kPi * frequency * harmonic / kModelRate;
-        for (size_t n = 0; n < length; ++n)
-            sum += output[start + n] * std::polar (1.0, w * (double) n);
-        return std::abs (sum);
-    };
-    double harmonicsSquared = 0.0;
-    for (int h = 2; h <= 20; ++h)
-        harmonicsSquared += std::pow (binMagnitude (h), 2);
-    const double thd = std::sqrt (harmonicsSquared) / binMagnitude (1);
+    const double thd = harmonicDistortion (output, start, length, frequency, kModelRate);
     EXPECT_GT (thd, 0.06) << "too clean for a crunch amplifier";
     EXPECT_LT (thd, 0.13) << "dirtier than its circuit";
 }

@@ -55,17 +55,7 @@ double thdOfTestSine (nam::DSP& model)
         double* outputs[] = { result };
         model.process (inputs, outputs, n);
     });
-    auto binMagnitude = [&] (int harmonic) {
-        std::complex<double> sum;
-        const double w = -2.0 * kPi * frequency * harmonic / kModelRate;
-        for (size_t n = 0; n < length; ++n)
-            sum += output[start + n] * std::polar (1.0, w * (double) n);
-        return std::abs (sum);
-    };
-    double harmonicsSquared = 0.0;
-    for (int h = 2; h <= 20; ++h)
-        harmonicsSquared += std::pow (binMagnitude (h), 2);
-    return std::sqrt (harmonicsSquared) / binMagnitude (1);
+    return harmonicDistortion (output, start, length, frequency, kModelRate);
 }
 
 struct FeaturedModel
