@@ -251,3 +251,40 @@ TEST_F (Tone3000Client_, AServiceThatCannotBeReachedGivesNoResponse)
     EXPECT_EQ (error, "No response from Tone3000");
     EXPECT_EQ (status, 0);
 }
+
+TEST (Tone3000ClientAddresses, TheBuiltInServiceIsTheLibrarysPublicSiteUnlessSet)
+{
+    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
+    EXPECT_EQ (processor.getTone3000SiteAddress(), "https://www.tone3000.com");
+    EXPECT_EQ (processor.getTone3000Client().apiBaseAddress(), "https://www.tone3000.com/api/v1");
+    processor.setTone3000SiteAddress (" http://127.0.0.1:8080/ ");
+    EXPECT_EQ (processor.getTone3000Client().apiBaseAddress(), "http://127.0.0.1:8080/api/v1");
+}
+
+TEST_F (Tone3000Client_, RestoringAStateReplacesTheKeyAndForgetsTheSession)
+{
+    setStoredKey ("saved-key");
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    setStoredKey ("other");
+    setSession ("access", "refresh");
+    processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (processor->getRigState().settings.tone3000ApiToken, "saved-key");
+    EXPECT_EQ (session().tone3000AccessToken, "");
+    EXPECT_EQ (session().tone3000RefreshToken, "");
+}
+
+TEST_F (Tone3000Client_, ADownloadStreamOpensOnlyWebAddresses)
+{
+    const auto local = folder.write ("secret.txt", "local file");
+    std::unique_ptr<juce::InputStream> stream;
+    int status = -1;
+    for (const auto& address : { juce::URL (local).toString (false), local.getFullPathName(), juce::String ("ftp://127.0.0.1/x") })
+    {
+        EXPECT_FALSE (client().openTone3000DownloadStream (address, "t", stream, status)) << address;
+        EXPECT_EQ (stream, nullptr);
+        EXPECT_EQ (status, 0);
+    }
+    EXPECT_TRUE (client().openTone3000DownloadStream (server.siteAddress() + "/downloads/a.nam", "t", stream, status));
+    EXPECT_EQ (status, 401);
+}
