@@ -2,6 +2,7 @@
 
 #include "content/assets/DefaultModel.h"
 #include "content/autolevel/AutoLevelRerun.h"
+#include "engine/AudioThreadNoticeText.h"
 #include "engine/DebugLines.h"
 #include "engine/EditorFactory.h"
 #include "content/parameters/ParameterIds.h"
@@ -132,6 +133,7 @@ void RigforgeAudioProcessor::timerCallback()
 
 void RigforgeAudioProcessor::runHousekeepingTick()
 {
+    tellAudioThreadNotices();
     assetLoader.releaseRetiredObjects();
     runSceneWatchers();
 
@@ -142,6 +144,11 @@ void RigforgeAudioProcessor::runHousekeepingTick()
     }
     housekeepingTicks = 0;
     saveStandaloneState();
+}
+
+void RigforgeAudioProcessor::tellAudioThreadNotices()
+{
+    rigforge::tellAudioThreadNotices (rigState);
 }
 
 //==================================================================================================

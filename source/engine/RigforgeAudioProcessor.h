@@ -104,9 +104,13 @@ public:
     bool isDebugLoggingEnabled() const;
     void setDebugLoggingEnabled (bool enabled);
 
-    /** One housekeeping tick: the scene watchers, then the standalone save every fourth tick or
-        at once when a save was requested. */
+    /** One housekeeping tick: what the audio thread reported, the scene watchers, then the
+        standalone save every fourth tick or at once when a save was requested. */
     void runHousekeepingTick();
+
+    /** Writes the debug lines and shows the level-matching messages the audio thread has queued.
+        The housekeeping tick does this; whoever plays blocks offline calls it after each block. */
+    void tellAudioThreadNotices();
 
     //==============================================================================================
     // Asset loading: models, impulse responses and cabinet models load on worker threads and are
