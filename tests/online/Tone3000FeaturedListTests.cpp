@@ -193,5 +193,9 @@ TEST (Tone3000FeaturedShipped, TheShippedListOffersOurTwoModelsAsLocalFiles)
     EXPECT_EQ (groups[0].variants[0].modelUrl, "file:models/Zarav Clean.nam");
     EXPECT_EQ (groups[1].variants[0].modelUrl, "file:models/Zarav High Gain.nam");
     for (const auto& group : groups)
+    {
         EXPECT_TRUE (group.toneUrl.isEmpty()); // no invented addresses
+        ASSERT_EQ (group.variants.size(), 1u);
+        EXPECT_EQ (group.sizeLabels, juce::StringArray ({ "Lite" }));
+    }
 }

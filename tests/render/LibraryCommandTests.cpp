@@ -97,6 +97,16 @@ TEST_F (LibraryCommand, FeaturedPrintsTheShippedList)
     EXPECT_TRUE (server.requests().isEmpty());
 }
 
+TEST_F (LibraryCommand, AShippedFeaturedPickDownloadsWithoutServiceOrKey)
+{
+    const auto result = run ({ "download", "file:models/Zarav High Gain.nam", "--service", "http://127.0.0.1:1", "--library",
+                               folder.file ("lib").getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_NE (result.output.find ("Model loaded: Zarav-High-Gain-"), std::string::npos) << result.output;
+    EXPECT_EQ (folder.file ("lib/Models").getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_TRUE (server.requests().isEmpty());
+}
+
 TEST_F (LibraryCommand, DownloadLoadsTheModelAndPlaysAFileThroughIt)
 {
     const auto served = folder.file ("served.nam");
