@@ -15,7 +15,7 @@ namespace rigforge::test
 class OnlineTest : public ::testing::Test
 {
 public:
-    static constexpr int kShortTimeoutMs = 1000;
+    static constexpr int kShortTimeoutMs = 2500;
 
     void SetUp() override
     {
@@ -24,7 +24,8 @@ public:
         options.libraryDirectory = folder.file ("library");
         processor = std::make_unique<RigforgeAudioProcessor> (options);
         processor->setTone3000SiteAddress (server.siteAddress());
-        // Time-outs short enough for a slow answer to fail quickly (the client's own are 15 s / 30 s).
+        // Time-outs short enough for a slow answer (7 s) to fail quickly, long enough for a loaded
+        // machine to answer the others (the client's own are 15 s / 30 s).
         client().setConnectionTimeouts (kShortTimeoutMs, kShortTimeoutMs);
     }
 

@@ -206,7 +206,7 @@ TEST_F (Tone3000Client_, ErrorTexts)
           "Token/API key is empty", 0 },
         { "connection dropped", [] (Tone3000Client_& t) { t.setStoredKey ("test-key"); t.server.setFaults (R"([{"path": "/api/v1/auth/session", "drop": true}, {"path": "/api/v1/models", "drop": true}])"); },
           authorisedGet, "No response from Tone3000", 0 },
-        { "slow answer", [] (Tone3000Client_& t) { t.setSession ("a", "r"); t.server.configure (R"({"bearerKeys": ["a"]})"); t.server.setFaults (R"([{"path": "/api/v1/models", "delayMs": 3500}])"); },
+        { "slow answer", [] (Tone3000Client_& t) { t.setSession ("a", "r"); t.server.configure (R"({"bearerKeys": ["a"]})"); t.server.setFaults (R"([{"path": "/api/v1/models", "delayMs": 7000}])"); },
           authorisedGet, "No response from Tone3000", 0 },
         { "server error", [] (Tone3000Client_& t) { t.setStoredKey ("test-key"); t.server.setFaults (R"([{"path": "/api/v1/models", "status": 500, "body": " boom "}])"); },
           authorisedGet, "HTTP 500: boom", 500 },

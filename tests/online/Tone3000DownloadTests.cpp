@@ -151,7 +151,7 @@ TEST_F (Tone3000Download_, NothingPartialEverLandsUnderTheFinalName)
         { "announced length too long", R"([{"path": "/downloads/zarav.nam", "extraLength": 5000}])", cut },
         { "connection dropped", R"([{"path": "/downloads/zarav.nam", "drop": true}])",
           "Tone3000 download failed: No response from model download URL" },
-        { "no answer in time", R"([{"path": "/downloads/zarav.nam", "delayMs": 3500}])",
+        { "no answer in time", R"([{"path": "/downloads/zarav.nam", "delayMs": 7000}])",
           "Tone3000 download failed: No response from model download URL" },
         { "not found", "[{\"path\": \"/downloads/zarav.nam\", \"status\": 404, \"body\": \"  " + body200 + "\"}]",
           "Tone3000 download failed: HTTP 404: " + body200.substring (0, 120) },

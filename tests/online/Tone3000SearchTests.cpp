@@ -195,7 +195,7 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
           "Tone3000 search failed: HTTP 502: gateway" },
         { "no answer", "test-key", R"([{"path": "/api/v1/tones/search", "drop": true}])", "No response from Tone3000",
           "Tone3000 search failed: No response from Tone3000" },
-        { "slow answer", "test-key", R"([{"path": "/api/v1/tones/search", "delayMs": 3500}])", "No response from Tone3000",
+        { "slow answer", "test-key", R"([{"path": "/api/v1/tones/search", "delayMs": 7000}])", "No response from Tone3000",
           "Tone3000 search failed: No response from Tone3000" },
         { "not JSON", "test-key", answer ("<html>"), "Invalid JSON response", "Tone3000: no downloadable NAM models matched this filter" },
         { "cut answer", "test-key", R"([{"path": "/api/v1/tones/search", "truncateAfter": 12}])", "No response from Tone3000",
