@@ -69,6 +69,14 @@ struct AssetState
     std::atomic<float> cabNamInputTrimDb { 0.0f };
 };
 
+/** The online library's session, kept in memory only (the stored key lives in the settings).
+    Both tokens are set together from one answer of the service. Guarded by the state lock. */
+struct OnlineSession
+{
+    juce::String tone3000AccessToken;
+    juce::String tone3000RefreshToken;
+};
+
 struct RigState
 {
     /** Held only for copies and swaps, never across file or network access. */
@@ -77,6 +85,7 @@ struct RigState
     AssetState assets;
     SceneTrims sceneTrims;
     LevelMatchState levelMatch;
+    OnlineSession onlineSession;
 
     /** Asks the housekeeping timer to save the standalone state on its next tick. */
     std::atomic<bool> saveRequested { false };
