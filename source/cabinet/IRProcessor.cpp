@@ -139,6 +139,19 @@ void IRProcessor::prepare (int newBlockSize, double newSampleRate)
     setUpConvolution();
 }
 
+std::shared_ptr<IRProcessor> IRProcessor::preparedCopy (int newBlockSize, double newSampleRate) const
+{
+    if (! ready)
+        return nullptr;
+    auto copy = std::make_shared<IRProcessor>();
+    copy->samples = sourceSamples;
+    copy->sampleRate = sourceSampleRate;
+    copy->finishLoading (synthetic);
+    copy->trimDb = trimDb;
+    copy->prepare (newBlockSize, newSampleRate);
+    return copy;
+}
+
 bool IRProcessor::resampleToHostRate (int hostRate)
 {
     cabinetConsoleLine (concatenate ("Resampling IR from ", sourceSampleRate, " Hz to ", hostRate, " Hz..."));
@@ -157,6 +170,13 @@ bool IRProcessor::resampleToHostRate (int hostRate)
     juce::LagrangeInterpolator interpolator;
     interpolator.process ((double) sourceSampleRate / hostRate, input.data(), output.data(), (int) length,
                           (int) input.size(), 0);
+
+    // A response is a sum of taps: at twice the rate there are twice as many, each as high, so
+    // the cabinet would play 6 dB louder. Scaling by the ratio of the rates keeps its gain, and the
+    // rig sounds the same at every host rate.
+    const double gainForRate = (double) sourceSampleRate / hostRate;
+    for (auto& sample : output)
+        sample = (float) (sample * gainForRate);
 
     samples = std::move (output);
     sampleRate = hostRate;

@@ -5,6 +5,7 @@
 // the audio thread without latency.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -28,6 +29,10 @@ public:
         sets up the convolution for blocks of up to `blockSize`. Does nothing unless ready. Not for
         the audio thread. */
     void prepare (int blockSize, double sampleRate);
+
+    /** A new processor with the same loaded response and trim, prepared for another host format,
+        so that an object the audio thread may play is never changed. Null when nothing is loaded. */
+    std::shared_ptr<IRProcessor> preparedCopy (int blockSize, double sampleRate) const;
 
     /** Convolves one block; input and output may be the same array. Passes the input through
         when nothing is loaded and prepared. Allocates nothing, whatever `numSamples` is. */

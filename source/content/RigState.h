@@ -4,10 +4,12 @@
 // loaded assets, the status message), plus the atomics that the audio thread reads every block.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <juce_core/juce_core.h>
 
+#include "content/AudioThreadNotices.h"
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/levelmatch/LevelMatchState.h"
@@ -61,6 +63,9 @@ struct AssetState
     juce::String statusMessage { "Ready" };
     int hostSampleRate = 48000;
     int hostBlockSize = 512;
+    /** Counts prepareToPlay calls: an object built for an older count is prepared again before it
+        is published. */
+    std::uint32_t hostFormatGeneration = 0;
     /** The auto-level outcome of the last model load, as the status line and the tools report it. */
     AutoLevelResult lastAutoLevelResult;
 
@@ -91,6 +96,8 @@ struct RigState
     std::atomic<bool> saveRequested { false };
     /** Loads started by a state restore that have not finished; saving waits for them. */
     std::atomic<int> restoreLoadsPending { 0 };
+    /** What the audio thread reports for the console and the status line, as numbers. */
+    AudioThreadNotices notices;
 
     /** Replaces the status message; with debug logging on, also writes it to the console. */
     void setStatusMessage (const juce::String& text);

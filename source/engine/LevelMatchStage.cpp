@@ -27,7 +27,7 @@ void LevelMatchStage::capture (const float* left, const float* right, const Bloc
     if (ChainParameters::choiceIndex (context.params.scenePreset) != scene)
     {
         endCapture();
-        state.setStatusMessage (levelmatch::kCaptureCancelled);
+        tell (LevelMatchNotice::Event::captureCancelled);
         return;
     }
 
@@ -68,8 +68,8 @@ void LevelMatchStage::announcePlaying()
 {
     announced = true;
     shared.capturePlaying.exchange (1);
-    state.setStatusMessage (mode == LevelMatchState::modeReference ? levelmatch::kCapturingReference
-                                                                   : levelmatch::kCapturingTarget);
+    tell (mode == LevelMatchState::modeReference ? LevelMatchNotice::Event::capturingReference
+                                                 : LevelMatchNotice::Event::capturingTarget);
 }
 
 void LevelMatchStage::finish (std::optional<float> levelDb)
@@ -80,7 +80,7 @@ void LevelMatchStage::finish (std::optional<float> levelDb)
 
     if (! levelDb.has_value())
     {
-        state.setStatusMessage (levelmatch::kNoPlayingCaptured);
+        tell (LevelMatchNotice::Event::nothingPlayed);
         return;
     }
 
@@ -89,16 +89,21 @@ void LevelMatchStage::finish (std::optional<float> levelDb)
         shared.referenceScene.exchange (scene);
         shared.referenceLevelDb.exchange (*levelDb);
         shared.referenceValid.exchange (1);
-        state.setStatusMessage (levelmatch::referenceSetMessage (*levelDb));
+        tell (LevelMatchNotice::Event::referenceSet, *levelDb);
     }
     else if (shared.referenceValid.load() == 0)
     {
-        state.setStatusMessage (levelmatch::kReferenceMissing);
+        tell (LevelMatchNotice::Event::referenceMissing);
     }
     else
     {
         storeTargetMatch (*levelDb);
     }
+}
+
+void LevelMatchStage::tell (LevelMatchNotice::Event event, float levelDb) noexcept
+{
+    state.notices.post (LevelMatchNotice { event, levelDb });
 }
 
 void LevelMatchStage::storeTargetMatch (float levelDb)
@@ -111,6 +116,6 @@ void LevelMatchStage::storeTargetMatch (float levelDb)
     const float current = levelmatch::clampTrim (matchTrim->load());
     const float match = levelmatch::clampTrim (shared.referenceLevelDb.load() - levelDb + current);
     matchTrim->exchange (match);
-    state.setStatusMessage (levelmatch::matchMessage (match));
+    tell (LevelMatchNotice::Event::matched, match);
 }
 } // namespace rigforge

@@ -27,6 +27,8 @@ private:
     void announcePlaying();
     void finish (std::optional<float> levelDb);
     void storeTargetMatch (float levelDb);
+    /** Queues a status message for the message thread to show. */
+    void tell (LevelMatchNotice::Event event, float levelDb = 0.0f) noexcept;
 
     RigState& state;
     LevelMatchState& shared;

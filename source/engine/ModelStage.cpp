@@ -16,10 +16,6 @@ float clampedCabTrim (const ChainParameters& params) noexcept
 
 float levelDb (float gain) noexcept { return gainToDecibels (gain); }
 
-juce::String fileNameOf (const juce::String& path)
-{
-    return path.isEmpty() ? juce::String ("<none>") : path.fromLastOccurrenceOf ("/", false, false);
-}
 } // namespace
 
 void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, const ChainParameters& params)
@@ -39,7 +35,7 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
         if (model != nullptr)
             model->reset (sampleRate, maximumModelBlock (model->expectedSampleRate(), sampleRate, maxBlockSize));
     if (installedIr != nullptr)
-        installedIr->prepare (maxBlockSize, (double) (int) sampleRate);
+        replacePreparedResponse (state, installedIr, installedIr->preparedCopy (maxBlockSize, (double) (int) sampleRate));
 
     ampRunner.prepare (sampleRate, installedAmp);
     cabRunner.prepare (sampleRate, installedCab);
@@ -49,6 +45,18 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     cabNamInputGain.prepare (sampleRate, kCabNamInputRampSeconds, 0.0f);
     cabTrimGain.prepare (sampleRate, kCabTrimRampSeconds, clampedCabTrim (params));
     cabDebugCountdown.clear();
+}
+
+void ModelStage::replacePreparedResponse (RigState& state, const std::shared_ptr<IRProcessor>& installed,
+                                          std::shared_ptr<IRProcessor> prepared)
+{
+    // The published response may still be referenced elsewhere; a copy prepared for the new
+    // format takes its place, unless a loader published another one meanwhile.
+    if (prepared == nullptr)
+        return;
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    if (state.assets.impulseResponse == installed)
+        state.assets.impulseResponse.swap (prepared);
 }
 
 void ModelStage::beginBlock (RigState& state)
@@ -86,7 +94,7 @@ void ModelStage::applyFadeIn (float* mono, int n) noexcept
         mono[i] *= 1.0f - (float) fadeInRemaining / (float) fadeInTotal;
 }
 
-void ModelStage::processCabinet (ChainBuffers& buffers, const BlockContext& context, const RigState& state)
+void ModelStage::processCabinet (ChainBuffers& buffers, const BlockContext& context, RigState& state)
 {
     const bool cabModelRuns = cabMode == cabModeNam && cabNamPresent && cabModel != nullptr;
     const bool trimApplies = cabMode == cabModeIr || cabModelRuns;
@@ -132,7 +140,7 @@ void ModelStage::applyCabTrim (float* mono, int n) noexcept
         mono[i] *= cabTrimGain.getNextValue();
 }
 
-void ModelStage::runCabinetModel (ChainBuffers& buffers, const BlockContext& context, const RigState& state)
+void ModelStage::runCabinetModel (ChainBuffers& buffers, const BlockContext& context, RigState& state)
 {
     const int n = context.numSamples;
     jassert (n > 0 && buffers.holds (n)); // the input trim's mean divides by n
@@ -178,28 +186,17 @@ void ModelStage::runCabinetModel (ChainBuffers& buffers, const BlockContext& con
     values.cabTrimDb = clampedCabTrim (context.params);
     values.resampling = cabRunner.isResampling();
     cabTelemetry.publish (values);
-    writeCabDebugLine (values, values.cabTrimDb, context, state);
+    postCabDebugLine (values, values.cabTrimDb, context, state);
 }
 
-void ModelStage::writeCabDebugLine (const CabNamTelemetry::Values& v, float cabTrimInUseDb, const BlockContext& context,
-                                    const RigState& state)
+void ModelStage::postCabDebugLine (const CabNamTelemetry::Values& v, float cabTrimInUseDb, const BlockContext& context,
+                                    RigState& state)
 {
     if (! cabDebugCountdown.advance (context.numSamples, context.integerSampleRate))
         return;
 
-    juce::String path;
-    {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
-        path = state.assets.cabNamPath;
-    }
-    writeDebugLine ("[Rigforge] Cab NAM debug [" + fileNameOf (path) + "]"
-                    + " pre peak " + formatGainDb (v.prePeakDb) + " rms " + formatGainDb (v.preRmsDb)
-                    + " | in trim " + formatGainDb (v.inputTrimDb)
-                    + " | raw " + formatGainDb (v.rawPeakDb) + " / " + formatGainDb (v.rawRmsDb)
-                    + " | cab trim " + formatGainDb (cabTrimInUseDb)
-                    + " | clamp " + formatGainDb (v.clampPeakDb) + " / " + formatGainDb (v.clampRmsDb)
-                    + " | rs " + (v.resampling ? "on" : "off")
-                    + " | post peak " + formatGainDb (v.postPeakDb) + " rms " + formatGainDb (v.postRmsDb));
+    state.notices.post (CabNamDebugNotice { v.prePeakDb, v.preRmsDb, v.inputTrimDb, v.rawPeakDb, v.rawRmsDb, cabTrimInUseDb,
+                                            v.clampPeakDb, v.clampRmsDb, v.postPeakDb, v.postRmsDb, v.resampling });
 }
 
 void ModelStage::endBlock()

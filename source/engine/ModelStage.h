@@ -36,7 +36,7 @@ public:
     bool ampModelChanged() const noexcept { return newAmpModel; }
 
     /** The cabinet stage: impulse response, cabinet model or nothing, with the cabinet trim. */
-    void processCabinet (ChainBuffers& buffers, const BlockContext& context, const RigState& state);
+    void processCabinet (ChainBuffers& buffers, const BlockContext& context, RigState& state);
 
     /** Releases the block's references. */
     void endBlock();
@@ -50,12 +50,15 @@ public:
 
 private:
     void applyFadeIn (float* mono, int n) noexcept;
-    void runCabinetModel (ChainBuffers& buffers, const BlockContext& context, const RigState& state);
+    static void replacePreparedResponse (RigState& state, const std::shared_ptr<IRProcessor>& installed,
+                                         std::shared_ptr<IRProcessor> prepared);
+    void runCabinetModel (ChainBuffers& buffers, const BlockContext& context, RigState& state);
     void bypassCabinetModel (const BlockContext& context);
     void runImpulseResponse (ChainBuffers& buffers, int n);
     void applyCabTrim (float* mono, int n) noexcept;
-    void writeCabDebugLine (const CabNamTelemetry::Values& values, float cabTrimInUseDb, const BlockContext& context,
-                           const RigState& state);
+    /** Posts the cabinet-model debug line's numbers about once per second. */
+    void postCabDebugLine (const CabNamTelemetry::Values& values, float cabTrimInUseDb, const BlockContext& context,
+                           RigState& state);
 
     // The block's references, released by endBlock.
     std::shared_ptr<nam::DSP> ampModel, cabModel;

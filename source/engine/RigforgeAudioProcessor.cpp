@@ -2,11 +2,13 @@
 
 #include "content/assets/DefaultModel.h"
 #include "content/autolevel/AutoLevelRerun.h"
+#include "engine/AudioThreadNoticeText.h"
 #include "engine/DebugLines.h"
 #include "engine/EditorFactory.h"
 #include "content/parameters/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 #include "content/state/SavedRigState.h"
+#include "online/Tone3000Grouping.h"
 
 using namespace rigforge;
 
@@ -53,6 +55,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 RigforgeAudioProcessor::~RigforgeAudioProcessor()
 {
     stopTimer();
+    tone3000Downloader.join(); // its hand-off starts a model load
     assetLoader.joinThreads();
     saveStandaloneState();
 }
@@ -130,6 +133,7 @@ void RigforgeAudioProcessor::timerCallback()
 
 void RigforgeAudioProcessor::runHousekeepingTick()
 {
+    tellAudioThreadNotices();
     assetLoader.releaseRetiredObjects();
     runSceneWatchers();
 
@@ -140,6 +144,11 @@ void RigforgeAudioProcessor::runHousekeepingTick()
     }
     housekeepingTicks = 0;
     saveStandaloneState();
+}
+
+void RigforgeAudioProcessor::tellAudioThreadNotices()
+{
+    rigforge::tellAudioThreadNotices (rigState);
 }
 
 //==================================================================================================
@@ -395,7 +404,15 @@ void RigforgeAudioProcessor::dropPendingCabModel()
 
 void RigforgeAudioProcessor::clearOnlineLoginStrings()
 {
-    // The online library's login state strings are cleared here once the online client lands.
+    // A restored key starts without a session: the next authorised call exchanges it.
+    const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
+    rigState.onlineSession = {};
+}
+
+std::vector<RigforgeAudioProcessor::Tone3000ResultGroupInfo>
+RigforgeAudioProcessor::buildTone3000ResultGroups (const std::vector<Tone3000ModelInfo>& models)
+{
+    return rigforge::buildTone3000ResultGroups (models);
 }
 
 //==================================================================================================

@@ -26,6 +26,10 @@
 #include "content/RigState.h"
 #include "engine/SignalChain.h"
 #include "engine/TunerReadout.h"
+#include "online/Tone3000Client.h"
+#include "online/Tone3000Downloader.h"
+#include "online/Tone3000FeaturedList.h"
+#include "online/Tone3000Search.h"
 
 namespace rigforge
 {
@@ -100,9 +104,13 @@ public:
     bool isDebugLoggingEnabled() const;
     void setDebugLoggingEnabled (bool enabled);
 
-    /** One housekeeping tick: the scene watchers, then the standalone save every fourth tick or
-        at once when a save was requested. */
+    /** One housekeeping tick: what the audio thread reported, the scene watchers, then the
+        standalone save every fourth tick or at once when a save was requested. */
     void runHousekeepingTick();
+
+    /** Writes the debug lines and shows the level-matching messages the audio thread has queued.
+        The housekeeping tick does this; whoever plays blocks offline calls it after each block. */
+    void tellAudioThreadNotices();
 
     //==============================================================================================
     // Asset loading: models, impulse responses and cabinet models load on worker threads and are
@@ -192,6 +200,44 @@ public:
     /** Clears the post-amp expander's detector and gain (the audio thread does it next block). */
     void resetPostAmpExpander() { chain.resetExpander(); }
 
+    //==============================================================================================
+    // Online library (Tone3000): the API client, search, the featured list and downloads. Every
+    // call that talks to the service blocks, and runs on a worker thread only.
+
+    using Tone3000ModelInfo = rigforge::Tone3000ModelInfo;
+    using Tone3000ResultGroupInfo = rigforge::Tone3000ResultGroupInfo;
+    using Tone3000SearchRequest = rigforge::Tone3000SearchRequest;
+    using Tone3000PageInfo = rigforge::Tone3000PageInfo;
+
+    /** The service's site address (the API base is it + "/api/v1"); tests and tools point it at a
+        stand-in, the application keeps the address it was built with. */
+    void setTone3000SiteAddress (const juce::String& site) { tone3000Client.setSiteAddress (site); }
+    juce::String getTone3000SiteAddress() const { return tone3000Client.siteAddress(); }
+    /** The folder holding "featured.json" and the models it ships (tests; empty to locate it). */
+    void setTone3000ResourceFolder (const juce::File& folder) { tone3000Featured.setResourceFolder (folder); }
+    rigforge::Tone3000Client& getTone3000Client() noexcept { return tone3000Client; }
+
+    bool exchangeTone3000ApiKey (const juce::String& key, juce::String& error) { return tone3000Client.exchangeTone3000ApiKey (key, error); }
+    bool refreshTone3000Session (juce::String& error) { return tone3000Client.refreshTone3000Session (error); }
+    bool getTone3000BearerToken (juce::String& token, juce::String& error) { return tone3000Client.getTone3000BearerToken (token, error); }
+    bool getTone3000Authorised (const juce::String& path, const juce::StringPairArray& query, juce::String& response, int& status, juce::String& error)
+    {
+        return tone3000Client.getTone3000Authorised (path, query, response, status, error);
+    }
+
+    std::vector<Tone3000ModelInfo> searchTone3000 (const Tone3000SearchRequest& request, juce::String& error, Tone3000PageInfo& page)
+    {
+        return tone3000Search.searchTone3000 (request, error, page);
+    }
+    static std::vector<Tone3000ResultGroupInfo> buildTone3000ResultGroups (const std::vector<Tone3000ModelInfo>& models);
+    std::vector<Tone3000ResultGroupInfo> loadTone3000FeaturedList (juce::String& error) { return tone3000Featured.loadTone3000FeaturedList (error); }
+
+    void startTone3000Download (const Tone3000ModelInfo& model) { tone3000Downloader.startTone3000Download (model); }
+    bool isTone3000DownloadInProgress() const noexcept { return tone3000Downloader.isInProgress(); }
+    /** Waits until the download thread has handed over or failed; false on time-out (tools, tests). */
+    bool waitForTone3000Download (int timeoutMs) const { return tone3000Downloader.waitUntilFinished (timeoutMs); }
+    juce::File getTone3000DownloadFolder() const { return tone3000Downloader.tone3000DownloadFolder(); }
+
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;
@@ -231,6 +277,12 @@ private:
     rigforge::SceneManager scenes { parameters, rigState.sceneTrims };
     rigforge::StandaloneStateFiles stateFiles;
     std::atomic<bool> hasBeenPrepared { false };
+
+    // Online library
+    rigforge::Tone3000Client tone3000Client { rigState };
+    rigforge::Tone3000Search tone3000Search { tone3000Client };
+    rigforge::Tone3000FeaturedList tone3000Featured { tone3000Client };
+    rigforge::Tone3000Downloader tone3000Downloader { tone3000Client, assetLoader, tone3000Featured, options.libraryDirectory };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigforgeAudioProcessor)
 };

@@ -4,17 +4,6 @@ namespace rigforge
 {
 namespace
 {
-const char* cabModeName (int mode) noexcept
-{
-    switch (mode)
-    {
-        case cabModeNone: return "none";
-        case cabModeIr: return "ir";
-        case cabModeNam: return "nam";
-        default: return "unknown";
-    }
-}
-
 /** Peak and RMS of the final output over the left channel and, when present, the right one. */
 BlockLevel measureFinalOutput (const juce::AudioBuffer<float>& buffer, int n) noexcept
 {
@@ -67,6 +56,7 @@ void SignalChain::prepare (double newSampleRate, int maximumBlockSize, int numOu
         blockCapacity = std::max (kMinimumCapacity, maximumBlockSize);
         state.assets.hostSampleRate = integerSampleRate;
         state.assets.hostBlockSize = maximumBlockSize;
+        ++state.assets.hostFormatGeneration;
         inputDebugCountdown.clear();
         ampDebugCountdown.clear();
     }
@@ -159,7 +149,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannel
         tuner.process (buffer, numInputChannels, context);
 
     const auto inputLevels = takeInput (buffer, numInputChannels, n);
-    writeInputDebugLine (inputLevels, context);
+    postInputDebugLine (inputLevels, context);
     std::copy (buffers.mono.begin(), buffers.mono.begin() + n, buffers.preGate.begin());
     published.inputMeterDb.store (inputMeter.update (inputLevels.gained.peak, n, sampleRate));
 
@@ -174,7 +164,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannel
     published.outputMeterDb.store (outputMeter.update (outputPeak, n, sampleRate));
     outputStage.limit (buffer, n);
 
-    writeAmpDebugLine (postAmpLevel, buffer, context);
+    postAmpDebugLine (postAmpLevel, buffer, context);
     modelStage.endBlock();
 }
 
@@ -202,7 +192,7 @@ void SignalChain::runMonoSection (const BlockContext& context)
         voicing.process (buffers, context);
 }
 
-void SignalChain::writeInputDebugLine (const InputLevels& levels, const BlockContext& context)
+void SignalChain::postInputDebugLine (const InputLevels& levels, const BlockContext& context)
 {
     if (! context.debugLogging)
     {
@@ -212,15 +202,10 @@ void SignalChain::writeInputDebugLine (const InputLevels& levels, const BlockCon
     if (! inputDebugCountdown.advance (context.numSamples, integerSampleRate))
         return;
 
-    writeDebugLine (juce::String ("[Rigforge] Input debug")
-                    + " iface peak " + formatGainDb (gainToDecibels (levels.raw.peak))
-                    + " rms " + formatGainDb (gainToDecibels (levels.raw.rms))
-                    + " | app in " + formatGainDb (params.input)
-                    + " | rig in peak " + formatGainDb (gainToDecibels (levels.gained.peak))
-                    + " rms " + formatGainDb (gainToDecibels (levels.gained.rms)));
+    state.notices.post (InputDebugNotice { levels.raw, levels.gained, params.input });
 }
 
-void SignalChain::writeAmpDebugLine (const BlockLevel& postAmp, const juce::AudioBuffer<float>& buffer, const BlockContext& context)
+void SignalChain::postAmpDebugLine (const BlockLevel& postAmp, const juce::AudioBuffer<float>& buffer, const BlockContext& context)
 {
     if (! context.debugLogging)
     {
@@ -230,12 +215,6 @@ void SignalChain::writeAmpDebugLine (const BlockLevel& postAmp, const juce::Audi
     if (! ampDebugCountdown.advance (context.numSamples, integerSampleRate))
         return;
 
-    const auto finalOut = measureFinalOutput (buffer, context.numSamples);
-    writeDebugLine (juce::String ("[Rigforge] Amp debug")
-                    + " post amp peak " + formatGainDb (gainToDecibels (postAmp.peak))
-                    + " rms " + formatGainDb (gainToDecibels (postAmp.rms))
-                    + " | cab " + cabModeName (modelStage.blockCabMode())
-                    + " | final out peak " + formatGainDb (gainToDecibels (finalOut.peak))
-                    + " rms " + formatGainDb (gainToDecibels (finalOut.rms)));
+    state.notices.post (AmpDebugNotice { postAmp, measureFinalOutput (buffer, context.numSamples), modelStage.blockCabMode() });
 }
 } // namespace rigforge

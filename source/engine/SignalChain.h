@@ -59,8 +59,8 @@ private:
     OutputGainTargets outputTargets (const ChainParameters& params) const noexcept;
     InputLevels takeInput (const juce::AudioBuffer<float>& buffer, int numInputChannels, int n) noexcept;
     void runMonoSection (const BlockContext& context);
-    void writeInputDebugLine (const InputLevels& levels, const BlockContext& context);
-    void writeAmpDebugLine (const BlockLevel& postAmp, const juce::AudioBuffer<float>& buffer, const BlockContext& context);
+    void postInputDebugLine (const InputLevels& levels, const BlockContext& context);
+    void postAmpDebugLine (const BlockLevel& postAmp, const juce::AudioBuffer<float>& buffer, const BlockContext& context);
 
     RigState& state;
     ChainParameterReader parameterReader;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cabinet/IRProcessor.h"
+#include "cabinet/SyntheticCabIr.h"
 #include "cabinet/WavFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
@@ -77,7 +78,8 @@ TEST (IRProcessor, PassesTheSignalWhenNothingIsLoadedOrPrepared)
 TEST (IRProcessor, ResamplesToTheHostRateFromTheLoadedCopy)
 {
     // A slow sine response keeps its shape in time: at the new rate it is the same sine, delayed
-    // by the interpolator's two input samples.
+    // by the interpolator's two input samples and scaled by the ratio of the rates (fewer taps,
+    // each higher, for the same gain).
     const double frequency = 200.0;
     auto processor = loadedQuietly (sine (frequency, 48000.0, 4800, 0.5f), 48000);
     const auto out = prepareCapturingOutput (processor, 64, 44100.0);
@@ -90,7 +92,7 @@ TEST (IRProcessor, ResamplesToTheHostRateFromTheLoadedCopy)
     for (size_t k = 8; k < resampled.size() - 8; k += 7)
     {
         const double sourceTime = (double) k * 48000.0 / 44100.0 - 2.0;
-        EXPECT_NEAR (resampled[k], 0.5 * std::sin (2.0 * kPi * frequency * sourceTime / 48000.0), 1e-3) << k;
+        EXPECT_NEAR (resampled[k], 0.5 * 48000.0 / 44100.0 * std::sin (2.0 * kPi * frequency * sourceTime / 48000.0), 1e-3) << k;
     }
 
     // Back at the source rate the response is the loaded one again.
@@ -142,6 +144,45 @@ TEST (IRProcessor, RefusesAHostRateThatIsNoRate)
     std::vector<float> output (64);
     processor.process (input.data(), output.data(), 64);
     EXPECT_EQ (output, input);
+}
+
+/** The steady RMS of a 500 Hz sine through a response prepared for `hostRate`. */
+double sineLevelThrough (IRProcessor& processor, double hostRate)
+{
+    prepareCapturingOutput (processor, 512, hostRate);
+    const int length = (int) hostRate * 2; // the response is at most one second long
+    const auto input = sine (500.0, hostRate, length, 0.01f);
+    std::vector<float> output ((size_t) length);
+    for (int start = 0; start < length; start += 512)
+        processor.process (input.data() + start, output.data() + start, std::min (512, length - start));
+    const int tail = (int) (hostRate / 2);
+    return rmsOf (output.data() + length - tail, tail);
+}
+
+TEST (IRProcessor, ACabinetPlaysAtTheSameLevelAtEveryHostRate)
+{
+    // A 48 kHz response resampled to the host rate keeps its gain: the built-in cabinet and a
+    // one-second room-like response play a 500 Hz sine within 0.1 dB of their level at 48 kHz.
+    const auto decaying = [] {
+        auto noise = whiteNoise (48000, 7u, 0.3f);
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] *= (float) std::exp (-6.0 * (double) i / 48000.0);
+        noise[0] = 1.0f;
+        return noise;
+    }();
+    const struct
+    {
+        const char* what;
+        std::vector<float> response;
+    } responses[] = { { "synthetic", computeSyntheticCabResponse() }, { "one second", decaying } };
+
+    for (const auto& r : responses)
+    {
+        auto processor = loadedQuietly (r.response, 48000);
+        const double atSourceRate = sineLevelThrough (processor, 48000.0);
+        for (const double hostRate : { 44100.0, 88200.0, 96000.0, 192000.0 })
+            EXPECT_NEAR (toDb (sineLevelThrough (processor, hostRate) / atSourceRate), 0.0, 0.1) << r.what << " at " << hostRate;
+    }
 }
 
 TEST (IRProcessor, ProcessAllocatesNothingFromTheFirstBlock)

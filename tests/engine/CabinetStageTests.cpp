@@ -34,6 +34,25 @@ void setCabinet (RigState& state, int mode, std::shared_ptr<IRProcessor> respons
     state.assets.cabNamPath = cabPath;
 }
 
+TEST (CabinetStage, PreparingForANewRateReplacesThePublishedResponseInsteadOfChangingIt)
+{
+    // Another thread may still hold the published response: it keeps the rate it was made for,
+    // and a copy prepared for the new rate takes its place.
+    ModelStageHarness h (96000.0, 64);
+    const auto published = shortResponse ({ 0.5f, 0.25f }, 48000, 64);
+    setCabinet (h.state, cabModeIr, published, nullptr);
+    testing::internal::CaptureStdout();
+    h.prepare();
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ (published->getSampleRate(), 48000);
+    const juce::SpinLock::ScopedLockType lock (h.state.stateLock);
+    ASSERT_NE (h.state.assets.impulseResponse, nullptr);
+    EXPECT_NE (h.state.assets.impulseResponse, published);
+    EXPECT_EQ (h.state.assets.impulseResponse->getSampleRate(), 96000);
+    EXPECT_EQ (h.state.assets.impulseResponse->getSourceSamples(), published->getSourceSamples());
+}
+
 TEST (CabinetStage, ImpulseResponseModeConvolvesAndAppliesTheCabTrim)
 {
     const std::vector<float> taps { 0.5f, 0.25f, -0.125f, 0.0625f };

@@ -5,6 +5,7 @@
 
 #include "content/parameters/ParameterIds.h"
 #include "support/AllocationCounter.h"
+#include "support/ConsoleCapture.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 
@@ -339,6 +340,56 @@ TEST_F (LevelMatchTest, CaptureAllocatesNothingBetweenItsMessages)
     }
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (processor().getLevelMatchStatus().playing);
+}
+TEST_F (LevelMatchTest, AWholeCaptureWithDebugLoggingAllocatesNothingAndItsNewsArriveOnTheMessageThread)
+{
+    // The audio thread queues the capture's messages and the debug lines as numbers; the message
+    // thread turns them into text, in the order they happened.
+    processor().setDebugLoggingEnabled (true);
+    selectScene (kLoudScene);
+    processor().tellAudioThreadNotices();
+    processor().requestLevelMatch();
+
+    const auto note = sine (220.0, kRate, 256 * 500, 0.1f);
+    std::size_t allocations = 0;
+    for (int block = 0; block < 500; ++block) // 2.7 s: the whole two-second capture
+    {
+        const ScopedAllocationCount count;
+        harness.playBlock (note.data() + block * 256, 256);
+        allocations += count.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (processor().getLevelMatchStatus().referenceValid);
+    EXPECT_EQ (status(), "Match Level: waiting for reference signal...");
+
+    ConsoleCapture console;
+    processor().tellAudioThreadNotices();
+    const auto printed = console.standardOutput();
+    EXPECT_TRUE (status().startsWith ("Match Level: reference set (")) << status();
+    const auto capturing = printed.find ("[Rigforge] Match Level: capturing reference...");
+    const auto set = printed.find ("[Rigforge] Match Level: reference set (");
+    ASSERT_NE (capturing, std::string::npos) << printed;
+    ASSERT_NE (set, std::string::npos) << printed;
+    EXPECT_LT (capturing, set);
+    EXPECT_NE (printed.find ("[Rigforge] Input debug iface peak -20.0 dB"), std::string::npos) << printed;
+    EXPECT_NE (printed.find ("[Rigforge] Amp debug post amp peak "), std::string::npos) << printed;
+}
+
+TEST (AudioThreadNotices, KeepTheirOrderAndDropWhatDoesNotFit)
+{
+    AudioThreadNotices notices;
+    int posted = 0;
+    for (int i = 0; i < AudioThreadNotices::kCapacity + 5; ++i)
+        posted += notices.post (LevelMatchNotice { LevelMatchNotice::Event::matched, (float) i }) ? 1 : 0;
+    EXPECT_EQ (posted, AudioThreadNotices::kCapacity - 1); // one slot tells full from empty
+
+    std::vector<float> taken;
+    notices.takeAll ([&] (const AudioThreadNotice& n) { taken.push_back (std::get<LevelMatchNotice> (n).levelDb); });
+    ASSERT_EQ ((int) taken.size(), posted);
+    for (int i = 0; i < posted; ++i)
+        EXPECT_EQ (taken[(size_t) i], (float) i);
+
+    EXPECT_TRUE (notices.post (AmpDebugNotice {})); // room again
 }
 } // namespace
 } // namespace rigforge::test

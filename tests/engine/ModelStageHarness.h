@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/BlockRunner.h"
+#include "engine/AudioThreadNoticeText.h"
 #include "engine/ModelStage.h"
 #include "nam/loader/ModelLoader.h"
 #include "support/Signals.h"
@@ -86,6 +87,7 @@ public:
             if (onBlock)
                 onBlock (stage);
             stage.endBlock();
+            tellAudioThreadNotices (state); // the debug lines reach the console as the host's timer would write them
             std::copy (buffers.mono.begin(), buffers.mono.begin() + n, out);
         });
         return output;

@@ -70,6 +70,26 @@ TEST_F (AutoLevelCommand, MeasuresThroughTheChosenCabinetAtTheChosenRate)
     }
 }
 
+TEST_F (AutoLevelCommand, AResponseFileMeasuresTheSameAtEveryHostRate)
+{
+    // A 48 kHz room-like response (20 ms of decaying noise) changes the measured level by the same
+    // number of decibels at every host rate, as it sounds the same at every rate.
+    std::vector<float> response = whiteNoise (960, 9u, 0.4f);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] *= (float) std::exp (-(double) i / 200.0);
+    const auto ir = folder.file ("room48.wav");
+    ASSERT_TRUE (writeMonoWav (ir, response, 48000.0));
+
+    std::vector<double> cabinetChanges;
+    for (const double rate : { 48000.0, 44100.0, 96000.0, 192000.0 })
+    {
+        const auto run = runRenderTool ({ "autolevel", model, "--ir", ir.getFullPathName(), "--rate", juce::String ((int) rate) });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        cabinetChanges.push_back (numberAfter (run.output, "| meas ") - referenceLevel (referencePhrase (rate), rate, 0.5));
+        EXPECT_NEAR (cabinetChanges.back(), cabinetChanges.front(), 0.25) << rate << "\n" << run.output;
+    }
+}
+
 TEST_F (AutoLevelCommand, UsageAndLoadErrorsExitWithTwo)
 {
     const auto brokenModel = writeText (folder, "broken.nam", "{ \"version\": \"0.5.4\" }");

@@ -49,7 +49,7 @@ void ProcessorHarness::processBlock (juce::AudioBuffer<float>& audio)
 std::vector<std::vector<float>> ProcessorHarness::run (const std::vector<float>& input)
 {
     const float* mono = input.data();
-    const auto played = runner.run (&mono, 1, (int) input.size());
+    const auto played = runner.run (&mono, 1, (int) input.size(), [this] (int) { owned->tellAudioThreadNotices(); });
     std::vector<std::vector<float>> output ((size_t) outputs);
     for (int channel = 0; channel < outputs; ++channel)
         output[(size_t) channel].assign (played.getReadPointer (channel), played.getReadPointer (channel) + played.getNumSamples());

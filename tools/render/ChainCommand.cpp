@@ -56,7 +56,7 @@ int runChainCommand (Arguments args)
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     configureBuses (processor, input.samples.getNumChannels());
     setUpRig (processor, options.rig, input.sampleRate, options.blockSize);
-    const auto output = BlockRunner (processor, options.blockSize).run (input.samples);
+    const auto output = BlockRunner (processor, options.blockSize).run (input.samples, [&] (int) { processor.tellAudioThreadNotices(); });
     processor.releaseResources();
 
     writeWav (options.output, output, input.sampleRate);

@@ -78,7 +78,7 @@ int runSnapshotCommand (Arguments args)
     configureBuses (processor, input ? input->samples.getNumChannels() : 1);
     setUpRig (processor, options.rig, sampleRate, options.blockSize);
     if (input)
-        BlockRunner (processor, options.blockSize).run (input->samples);
+        BlockRunner (processor, options.blockSize).run (input->samples, [&] (int) { processor.tellAudioThreadNotices(); });
 
     juce::Image image;
     {

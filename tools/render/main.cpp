@@ -7,6 +7,7 @@
 #include "AutoLevelCommand.h"
 #include "ChainCommand.h"
 #include "IrCommand.h"
+#include "LibraryCommand.h"
 #include "ModelCommand.h"
 #include "ParameterSettings.h"
 #include "RenderTool.h"
@@ -32,6 +33,7 @@ const Command subcommands[] = {
     { "tuner", runTunerCommand, tunerCommandHelp },
     { "autolevel", runAutoLevelCommand, autoLevelCommandHelp },
     { "snapshot", runSnapshotCommand, snapshotCommandHelp },
+    { "library", runLibraryCommand, libraryCommandHelp },
 };
 
 void printHelp()

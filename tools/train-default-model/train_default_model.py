@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Builds Rigforge's default amplifier model, "Duzerarazi Zarav.nam", from scratch.
 
+With --setting it trains one of the circuit's other settings instead (the featured models
+"Zarav Clean.nam" and "Zarav High Gain.nam"); only the default run writes the fixtures.
+
 1. Synthesises guitar-like material and renders it through the software amplifier circuit.
 2. Trains the "lite" WaveNet on it (seeded, one CPU thread).
 3. Writes the .nam file, checking the export with an independent numpy forward pass.
 4. Writes the held-out fixture pair for the engine's tests and prints the figures of merit.
 
 Run from anywhere: /usr/bin/python3 tools/train-default-model/train_default_model.py
+                   [--setting clean|crunch|high-gain] [--out FILE]
 """
 
 import argparse
@@ -17,16 +21,16 @@ import time
 import numpy as np
 import torch
 
-from amp_circuit import AmpCircuit
+from amp_circuit import SETTINGS, AmpCircuit
 from guitar_signals import GuitarSynth
-from evaluate_model import evaluate
+from evaluate_model import MODELS, evaluate, evaluate_setting
 from measurements import esr, level_of, loudness_phrase
 from nam_reference import ReferenceWaveNet
 from wav_io import write_float_wav
 from wavenet_lite import LiteWaveNet, lite_config
 
 SAMPLE_RATE = 48000
-MODEL_NAME = "Duzerarazi Zarav"
+DEFAULT_SETTING = "crunch"
 FILE_VERSION = "0.5.4"
 
 TRAIN_SEED, VALIDATION_SEED, HOLDOUT_SEED, TORCH_SEED, BATCH_SEED = 1001, 2002, 3003, 4004, 5005
@@ -103,14 +107,14 @@ def shortest_float32(value):
     return float(repr(np.float32(value)))
 
 
-def build_document(model):
+def build_document(model, name):
     return {
         "version": FILE_VERSION,
         "architecture": "WaveNet",
         "config": lite_config(),
         "weights": [shortest_float32(w) for w in model.export_weights()],
         "sample_rate": SAMPLE_RATE,
-        "metadata": {"name": MODEL_NAME, "gear_type": "amp"},
+        "metadata": {"name": name, "gear_type": "amp"},
     }
 
 
@@ -124,11 +128,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--steps", type=int, default=STEPS, help="training steps (the shipped model uses the default)")
     parser.add_argument("--root", default=REPO_ROOT, help="repository to write the model and fixtures into")
+    parser.add_argument("--setting", choices=sorted(SETTINGS), default=DEFAULT_SETTING,
+                        help="the circuit's setting to train (crunch is the default model)")
+    parser.add_argument("--out", help="model file to write (default: the setting's shipped file under --root)")
     args = parser.parse_args()
+    name, relative_path = MODELS[args.setting]
+    model_path = args.out or os.path.join(args.root, relative_path)
 
     torch.set_num_threads(1)
     torch.manual_seed(TORCH_SEED)
-    circuit = AmpCircuit(SAMPLE_RATE)
+    circuit = AmpCircuit(SAMPLE_RATE, SETTINGS[args.setting])
     train_x, train_y = render_pair(TRAIN_SEED, TRAIN_SECONDS, circuit)
     validation = render_pair(VALIDATION_SEED, VALIDATION_SECONDS, circuit)
     holdout_x, holdout_y = render_pair(HOLDOUT_SEED, HOLDOUT_SECONDS, circuit, excerpt=True)
@@ -136,28 +145,32 @@ def main():
           f"output peak {np.abs(train_y).max():.3f}", flush=True)
 
     model = LiteWaveNet()
+    started = time.process_time()
     validation_esr = train(model, train_x, train_y, validation, args.steps)
+    training_seconds = time.process_time() - started
 
-    document = build_document(model)
+    document = build_document(model, name)
     reference = ReferenceWaveNet(document)
     torch_out = predict(model, holdout_x)
     reference_out = reference.process(holdout_x)
     document["metadata"]["loudness"] = round(level_of(reference.process(loudness_phrase(SAMPLE_RATE)), SAMPLE_RATE), 4)
 
-    model_path = os.path.join(args.root, "resources", "default-models", MODEL_NAME + ".nam")
-    os.makedirs(os.path.dirname(model_path), exist_ok=True)
+    os.makedirs(os.path.dirname(os.path.abspath(model_path)), exist_ok=True)
     with open(model_path, "w") as f:
         json.dump(document, f, separators=(",", ":"))
         f.write("\n")
-    write_fixtures(os.path.join(args.root, "tests", "fixtures", "default-model"), holdout_x, holdout_y)
+    default_run = args.setting == DEFAULT_SETTING and args.out is None
+    if default_run:
+        write_fixtures(os.path.join(args.root, "tests", "fixtures", "default-model"), holdout_x, holdout_y)
 
     figures = {
         "validation ESR (torch)": validation_esr,
         "torch vs reference max abs difference": float(np.max(np.abs(torch_out - reference_out))),
         "loudness (stored)": document["metadata"]["loudness"],
         "weights": len(document["weights"]),
+        "training cpu s": training_seconds,
     }
-    figures.update(evaluate(args.root))
+    figures.update(evaluate(args.root) if default_run else evaluate_setting(args.setting, model_path))
     for name, value in figures.items():
         print(f"{name}: {value:.6g}")
 

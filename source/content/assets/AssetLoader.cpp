@@ -139,7 +139,9 @@ void AssetLoader::installDefaultCab()
     const juce::String marker (kSyntheticCabMarker), status ("Cab sim: Default");
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const PublicationLock lock (services.state, host, [&synthetic] (const HostFormat& now) {
+            synthetic = makeSyntheticCabIr (now.blockSize, now.sampleRate);
+        });
         auto& assets = services.state.assets;
         replaced.replaceImpulseResponse (assets, std::move (synthetic));
         assets.irPath = marker;

@@ -33,6 +33,36 @@ struct HostFormat
 {
     int sampleRate = 48000;
     int blockSize = 512;
+    std::uint32_t generation = 0;
+};
+
+/** Holds the state lock for a load's publication once what it built suits the host's current
+    format: when the host was prepared again since the load read the format, the lock is let go,
+    `prepareAgain` prepares the object for the new format, and the check repeats. So a load that
+    overlaps a rate change never publishes an object prepared for the old rate. */
+class PublicationLock
+{
+public:
+    PublicationLock (RigState& rigState, HostFormat builtFor, const std::function<void (const HostFormat&)>& prepareAgain)
+        : state (rigState)
+    {
+        for (;;)
+        {
+            state.stateLock.enter();
+            if (state.assets.hostFormatGeneration == builtFor.generation)
+                return;
+            builtFor = { state.assets.hostSampleRate, state.assets.hostBlockSize, state.assets.hostFormatGeneration };
+            state.stateLock.exit();
+            prepareAgain (builtFor);
+        }
+    }
+    ~PublicationLock() { state.stateLock.exit(); }
+
+    PublicationLock (const PublicationLock&) = delete;
+    PublicationLock& operator= (const PublicationLock&) = delete;
+
+private:
+    RigState& state;
 };
 
 struct AssetServices
@@ -63,7 +93,7 @@ struct AssetServices
     HostFormat hostFormat() const
     {
         const juce::SpinLock::ScopedLockType lock (state.stateLock);
-        return { state.assets.hostSampleRate, state.assets.hostBlockSize };
+        return { state.assets.hostSampleRate, state.assets.hostBlockSize, state.assets.hostFormatGeneration };
     }
 
     bool autoLevelEnabled() const noexcept { return state.settings.modelAutoLevelEnabled.load() != 0; }

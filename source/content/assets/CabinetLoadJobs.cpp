@@ -32,7 +32,9 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
     const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const PublicationLock lock (services.state, host, [&response] (const HostFormat& now) {
+            response->prepare (now.blockSize, (double) now.sampleRate);
+        });
         if (! services.impulseResponseSlot.isCurrent (request.number))
             return completion.superseded();
         auto& assets = services.state.assets;
@@ -61,7 +63,8 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
     if (file.failed())
         return services.state.setStatusMessage (file.failure);
 
-    auto built = buildModelForHost (request.path, words, services.hostFormat());
+    const auto host = services.hostFormat();
+    auto built = buildModelForHost (request.path, words, host);
     if (built.model == nullptr)
         return services.state.setStatusMessage (built.failure);
     if (! services.cabinetModelSlot.isCurrent (request.number))
@@ -74,7 +77,7 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
     std::shared_ptr<nam::DSP> model (std::move (built.model));
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const PublicationLock lock (services.state, host, [&model] (const HostFormat& now) { prepareModelForHost (*model, now); });
         if (! services.cabinetModelSlot.isCurrent (request.number))
             return completion.superseded();
         auto& assets = services.state.assets;

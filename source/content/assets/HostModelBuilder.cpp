@@ -27,6 +27,11 @@ juce::String messageOf (const std::exception& error)
 }
 } // namespace
 
+void prepareModelForHost (nam::DSP& model, const HostFormat& host)
+{
+    model.reset ((double) host.sampleRate, maximumModelBlock (model.expectedSampleRate(), host.sampleRate, host.blockSize));
+}
+
 HostModel buildModelForHost (const juce::String& path, const AssetWords& words, const HostFormat& host)
 {
     HostModel result;
@@ -61,9 +66,7 @@ HostModel buildModelForHost (const juce::String& path, const AssetWords& words, 
 
     try
     {
-        const auto& model = *result.model;
-        result.model->reset ((double) host.sampleRate,
-                             maximumModelBlock (model.expectedSampleRate(), host.sampleRate, host.blockSize));
+        prepareModelForHost (*result.model, host);
         nam::enableFastTanh();
     }
     catch (const std::exception& error)

@@ -22,4 +22,7 @@ struct HostModel
 };
 
 HostModel buildModelForHost (const juce::String& path, const AssetWords& words, const HostFormat& host);
+
+/** Resets (and so prewarms) a model for the host's rate and block size; may throw as the engine does. */
+void prepareModelForHost (nam::DSP& model, const HostFormat& host);
 } // namespace rigforge

@@ -166,7 +166,11 @@ void runModelLoad (AssetServices& services, LoadRequest request)
     std::shared_ptr<nam::DSP> model (std::move (built.model));
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const PublicationLock lock (services.state, host, [&] (const HostFormat& now) {
+            prepareModelForHost (*model, now);
+            if (plan.syntheticCabinet != nullptr)
+                plan.syntheticCabinet = makeSyntheticCabIr (now.blockSize, now.sampleRate);
+        });
         if (! services.modelSlot.isCurrent (request.number))
             return completion.superseded();
         auto& assets = services.state.assets;

@@ -52,6 +52,8 @@ Scripting it (JSON bodies; every answer is JSON)
                               "truncateAfter": N     announce the full length, send N body
                                                      bytes, close
                               "extraLength": N       announce N bytes more than are sent
+                              "stallAfter": N, "stallMs": M   send N body bytes, wait M ms,
+                                                     then send the rest
     GET  /_control/log      {"requests": [{"method","path","query","authorization","body"}]}
     POST /_control/reset    back to the defaults: config, tokens, faults and log
 """
@@ -179,6 +181,12 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         body = payload if cut is None else payload[:cut]
         try:
+            if fault and "stallAfter" in fault:
+                split = int(fault["stallAfter"])
+                self.wfile.write(body[:split])
+                self.wfile.flush()
+                time.sleep(int(fault.get("stallMs", 0)) / 1000.0)
+                body = body[split:]
             self.wfile.write(body)
             self.wfile.flush()
         except OSError:
@@ -227,7 +235,10 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(fault["delayMs"] / 1000.0)
             if fault.get("drop"):
                 self.close_connection = True
-                self.connection.shutdown(2)
+                try:
+                    self.connection.shutdown(2)
+                except OSError:
+                    pass
                 return
             if "status" in fault:
                 return self.send_bytes(int(fault["status"]), fault.get("body", "").encode("utf-8"),

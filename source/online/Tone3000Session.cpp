@@ -1,0 +1,191 @@
+// The client's session: exchanging the stored key, renewing the session, choosing the bearer
+// token, and the authorised GET with one renewal and one retry on 401.
+
+#include "online/Tone3000Client.h"
+
+namespace rigforge
+{
+namespace
+{
+juce::var objectWith (std::initializer_list<std::pair<const char*, juce::String>> properties)
+{
+    auto* object = new juce::DynamicObject();
+    for (const auto& [name, value] : properties)
+        object->setProperty (name, value);
+    return juce::var (object);
+}
+} // namespace
+
+void Tone3000Client::storeSession (const juce::String& accessToken, const juce::String& refreshToken)
+{
+    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    state.onlineSession.tone3000AccessToken = accessToken;
+    state.onlineSession.tone3000RefreshToken = refreshToken;
+}
+
+bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::String& accessToken,
+                                                juce::String& refreshToken, juce::String& error)
+{
+    accessToken = {};
+    refreshToken = {};
+    error = {};
+    const auto parsed = juce::JSON::parse (text);
+    if (! parsed.isObject())
+    {
+        error = "Invalid JSON in auth response";
+        return false;
+    }
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+    {
+        error = "Malformed auth response";
+        return false;
+    }
+    const auto access = object->getProperty ("access_token").toString().trim();
+    const auto refresh = object->getProperty ("refresh_token").toString().trim();
+    if (access.isEmpty() || refresh.isEmpty())
+    {
+        error = "Auth response missing access/refresh token";
+        return false;
+    }
+    accessToken = access;
+    refreshToken = refresh;
+    return true;
+}
+
+bool Tone3000Client::exchangeTone3000ApiKey (const juce::String& apiKey, juce::String& error)
+{
+    error = {};
+    const auto key = apiKey.trim();
+    if (key.isEmpty())
+    {
+        error = "Token/API key is empty";
+        return false;
+    }
+    juce::String answer;
+    int status = 0;
+    if (! postTone3000Json ("/auth/session", objectWith ({ { "api_key", key } }), answer, status, error))
+        return false;
+
+    juce::String access, refresh;
+    if (! parseTone3000AuthResponse (answer, access, refresh, error))
+        return false;
+    storeSession (access, refresh);
+    return true;
+}
+
+bool Tone3000Client::refreshTone3000Session (juce::String& error)
+{
+    error = {};
+    juce::String access, refresh;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        access = state.onlineSession.tone3000AccessToken.trim();
+        refresh = state.onlineSession.tone3000RefreshToken.trim();
+    }
+    if (refresh.isEmpty())
+    {
+        error = "No refresh token available";
+        return false;
+    }
+    juce::String answer;
+    int status = 0;
+    const auto body = objectWith ({ { "access_token", access }, { "refresh_token", refresh } });
+    if (! postTone3000Json ("/auth/session/refresh", body, answer, status, error))
+        return false;
+
+    juce::String newAccess, newRefresh;
+    if (! parseTone3000AuthResponse (answer, newAccess, newRefresh, error))
+        return false;
+    storeSession (newAccess, newRefresh);
+    return true;
+}
+
+bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& error)
+{
+    token = {};
+    error = {};
+    juce::String storedKey, access;
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        storedKey = state.settings.tone3000ApiToken.trim();
+        access = state.onlineSession.tone3000AccessToken.trim();
+    }
+    if (access.isNotEmpty())
+    {
+        token = access;
+        return true;
+    }
+    if (storedKey.isEmpty())
+    {
+        error = "Token/API key is empty";
+        return false;
+    }
+
+    // The stored value may itself be an access token: when the exchange does not give a session,
+    // it is sent as the bearer token unchanged, and the exchange's error is dropped.
+    juce::String exchangeError;
+    if (exchangeTone3000ApiKey (storedKey, exchangeError))
+    {
+        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        access = state.onlineSession.tone3000AccessToken.trim();
+    }
+    token = access.isNotEmpty() ? access : storedKey;
+    return true;
+}
+
+bool Tone3000Client::renewAfterUnauthorised (juce::String& token, juce::String& error)
+{
+    token = {};
+    if (! refreshTone3000Session (error))
+    {
+        juce::String storedKey;
+        {
+            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            storedKey = state.settings.tone3000ApiToken;
+        }
+        if (! exchangeTone3000ApiKey (storedKey, error))
+            return false;
+    }
+    return getTone3000BearerToken (token, error);
+}
+
+bool Tone3000Client::getTone3000Authorised (const juce::String& apiPath, const juce::StringPairArray& query,
+                                            juce::String& responseText, int& statusCode, juce::String& error)
+{
+    responseText = {};
+    statusCode = 0;
+    error = {};
+    juce::String token;
+    if (! getTone3000BearerToken (token, error))
+        return false;
+    if (! getTone3000Json (apiPath, query, token, responseText, statusCode, error))
+        return false;
+
+    if (statusCode == 401)
+    {
+        juce::String renewalError;
+        if (! renewAfterUnauthorised (token, renewalError))
+        {
+            error = renewalError.isNotEmpty() ? renewalError : juce::String ("HTTP 401: Unauthorized");
+            statusCode = 401;
+            return false;
+        }
+        juce::String retryText;
+        int retryStatus = 0;
+        if (! getTone3000Json (apiPath, query, token, retryText, retryStatus, error))
+        {
+            responseText = {};
+            statusCode = retryStatus;
+            return false;
+        }
+        responseText = retryText;
+        statusCode = retryStatus;
+    }
+
+    if (statusCode < 400)
+        return true;
+    error = formatTone3000HttpError (statusCode, responseText);
+    return false;
+}
+} // namespace rigforge

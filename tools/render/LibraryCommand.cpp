@@ -1,0 +1,268 @@
+#include "LibraryCommand.h"
+
+#include <future>
+#include <iostream>
+
+#include "LibraryJson.h"
+#include "ProcessorSetup.h"
+#include "StateOptions.h"
+#include "engine/BlockRunner.h"
+#include "engine/RigforgeAudioProcessor.h"
+
+namespace rigforge::render
+{
+namespace
+{
+constexpr int kPollMs = 10;
+constexpr double kDefaultSampleRate = 48000.0;
+
+struct LibraryOptions
+{
+    juce::String subcommand;
+    juce::String positional; // the search text, or the model address to download
+    Tone3000SearchRequest request;
+    juce::String service;
+    juce::String token;
+    bool tokenGiven = false;
+    juce::File stateIn, stateOut, library, input, output;
+    int blockSize = kDefaultBlockSize;
+};
+
+bool takeSharedOption (const juce::String& option, Arguments& args, LibraryOptions& options)
+{
+    if (option == "--service")
+        options.service = args.valueFor (option);
+    else if (option == "--token")
+    {
+        options.token = args.valueFor (option);
+        options.tokenGiven = true;
+    }
+    else if (option == "--state")
+        options.stateIn = fileArgument (args.valueFor (option));
+    else if (option == "--save-state")
+        options.stateOut = fileArgument (args.valueFor (option));
+    else
+        return false;
+    return true;
+}
+
+bool takeSearchOption (const juce::String& option, Arguments& args, LibraryOptions& options)
+{
+    auto& request = options.request;
+    if (option == "--gear")
+        request.gear = args.valueFor (option);
+    else if (option == "--size")
+        request.size = args.valueFor (option);
+    else if (option == "--sort")
+        request.sort = args.valueFor (option);
+    else if (option == "--page")
+        request.page = args.intValueFor (option, 1, 1000000);
+    else if (option == "--page-size")
+        request.pageSize = args.intValueFor (option, 1, 25);
+    else
+        return false;
+    return true;
+}
+
+bool takeDownloadOption (const juce::String& option, Arguments& args, LibraryOptions& options)
+{
+    if (option == "--library")
+        options.library = fileArgument (args.valueFor (option));
+    else
+        return takeCommonOption (option, args, options);
+    return true;
+}
+
+LibraryOptions parseLibraryOptions (Arguments& args)
+{
+    if (args.empty())
+        throw ToolError ("library needs search, featured or download (see --help)");
+    LibraryOptions options;
+    options.subcommand = args.next();
+    const auto isSearch = options.subcommand == "search";
+    const auto isDownload = options.subcommand == "download";
+    if (! isSearch && ! isDownload && options.subcommand != "featured")
+        throw ToolError ("unknown library command: " + options.subcommand.toStdString() + " (see --help)");
+
+    while (! args.empty())
+    {
+        const auto option = args.next();
+        if (takeSharedOption (option, args, options) || (isSearch && takeSearchOption (option, args, options))
+            || (isDownload && takeDownloadOption (option, args, options)))
+            continue;
+        if ((isSearch || isDownload) && ! option.startsWith ("--") && options.positional.isEmpty())
+            options.positional = option;
+        else
+            throwUnknownOption (option);
+    }
+    if (options.tokenGiven && options.stateIn != juce::File())
+        throw ToolError ("--token and --state cannot be used together");
+    if (isDownload && options.positional.trim().isEmpty())
+        throw ToolError ("library download needs MODEL_URL (see --help)");
+    if (isDownload && (options.input == juce::File()) != (options.output == juce::File()))
+        throw ToolError ("--in and --out go together");
+    options.request.query = options.positional;
+    return options;
+}
+
+/** Writes each new status message to standard error. */
+class StatusEcho
+{
+public:
+    explicit StatusEcho (RigforgeAudioProcessor& p) : processor (p), last (p.getStatusMessage()) {}
+
+    void poll()
+    {
+        const auto status = processor.getStatusMessage();
+        if (status != last)
+            std::cerr << status << std::endl;
+        last = status;
+    }
+
+    /** Keeps the message thread running and the status echoed until `done` holds. */
+    template <typename Condition>
+    void waitUntil (Condition done)
+    {
+        while (! done())
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (kPollMs);
+            poll();
+        }
+        poll();
+    }
+
+private:
+    RigforgeAudioProcessor& processor;
+    juce::String last;
+};
+
+std::unique_ptr<RigforgeAudioProcessor> makeProcessor (const LibraryOptions& options)
+{
+    auto processorOptions = ProcessorOptions::isolated();
+    processorOptions.libraryDirectory = options.library;
+    auto processor = std::make_unique<RigforgeAudioProcessor> (processorOptions);
+    if (options.service.isNotEmpty())
+        processor->setTone3000SiteAddress (options.service);
+    if (options.stateIn != juce::File())
+    {
+        processor->prepareToPlay (kDefaultSampleRate, options.blockSize);
+        restoreStateFile (*processor, options.stateIn);
+    }
+    if (options.tokenGiven)
+    {
+        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        processor->getRigState().settings.tone3000ApiToken = options.token.trim();
+    }
+    return processor;
+}
+
+void finish (RigforgeAudioProcessor& processor, const LibraryOptions& options)
+{
+    if (options.stateOut != juce::File())
+        saveStateFile (processor, options.stateOut);
+}
+
+int runSearch (RigforgeAudioProcessor& processor, const LibraryOptions& options)
+{
+    StatusEcho echo (processor);
+    juce::String error;
+    Tone3000PageInfo page;
+    // The search blocks on the network: it runs on a worker, never on the message thread.
+    auto search = std::async (std::launch::async, [&] { return processor.searchTone3000 (options.request, error, page); });
+    echo.waitUntil ([&] { return search.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
+    const auto models = search.get();
+    if (error.isNotEmpty())
+        throw ToolError (processor.getStatusMessage().toStdString());
+    std::cout << resultsToJson (page, RigforgeAudioProcessor::buildTone3000ResultGroups (models)) << std::endl;
+    finish (processor, options);
+    return 0;
+}
+
+int runFeatured (RigforgeAudioProcessor& processor, const LibraryOptions& options)
+{
+    StatusEcho echo (processor);
+    juce::String error;
+    const auto groups = processor.loadTone3000FeaturedList (error);
+    echo.poll();
+    if (groups.empty())
+        throw ToolError (error.isNotEmpty() ? error.toStdString() : "No featured Tone3000 NAM models matched the current list.");
+    std::cout << resultsToJson ({}, groups) << std::endl;
+    finish (processor, options);
+    return 0;
+}
+
+/** A record for an address given on the command line, titled after the file it names. */
+Tone3000ModelInfo recordForAddress (const juce::String& address)
+{
+    Tone3000ModelInfo model;
+    model.modelUrl = address.trim();
+    const auto path = model.modelUrl.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+    model.title = juce::URL::removeEscapeChars (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf (":", false, false))
+                      .upToLastOccurrenceOf (".nam", false, true);
+    return model;
+}
+
+int runDownload (RigforgeAudioProcessor& processor, const LibraryOptions& options)
+{
+    AudioData input;
+    if (options.input != juce::File())
+    {
+        input = readWav (options.input);
+        configureBuses (processor, input.samples.getNumChannels());
+    }
+    // The loader builds the model for the rate it will play at.
+    processor.prepareToPlay (options.input != juce::File() ? input.sampleRate : kDefaultSampleRate, options.blockSize);
+
+    StatusEcho echo (processor);
+    processor.startTone3000Download (recordForAddress (options.positional));
+    echo.poll();
+    echo.waitUntil ([&] { return processor.waitForTone3000Download (0); });
+    echo.waitUntil ([&] { return processor.waitForAssetLoads (0); });
+    const auto status = processor.getStatusMessage();
+    if (status.startsWith ("Tone3000 ") || processor.getLoadOutcome (AssetKind::model) != LoadOutcome::loaded)
+        throw ToolError (status.toStdString());
+
+    if (options.input != juce::File())
+    {
+        processor.prepareToPlay (input.sampleRate, options.blockSize);
+        const auto output = BlockRunner (processor, options.blockSize).run (input.samples);
+        processor.releaseResources();
+        writeWav (options.output, output, input.sampleRate);
+    }
+    finish (processor, options);
+    return 0;
+}
+} // namespace
+
+juce::String libraryCommandHelp()
+{
+    return "rigforge-render library search [TEXT] [--gear G] [--size S] [--sort S] [--page N] [--page-size N]\n"
+           "                               [--service URL] [--token KEY | --state FILE] [--save-state FILE]\n"
+           "  Searches the online library (Tone3000) and prints one JSON object on standard output:\n"
+           "  \"page\", \"nextPage\", \"hasMore\" and \"groups\", one per tone with its fields and its \"variants\".\n"
+           "rigforge-render library featured [--service URL]\n"
+           "  Prints the curated featured list as the same JSON.\n"
+           "rigforge-render library download MODEL_URL [--service URL] [--token KEY | --state FILE] [--library DIR]\n"
+           "                                 [--in IN.wav --out OUT.wav [--block N]] [--save-state FILE]\n"
+           "  Downloads a model into DIR's \"Models\" folder (default: the player's library folder) and\n"
+           "  loads it as the amplifier model; with --in and --out the rig then plays the file through it.\n"
+           "  The file is named after the address's last part. A \"file:\" address names a model shipped\n"
+           "  beside the featured list; it needs no service and no key.\n"
+           "rigforge-render library login ...\n"
+           "  (reserved for the browser login)\n"
+           "  --service URL is the site address (the API is URL + \"/api/v1\"); --token KEY or --state FILE\n"
+           "  gives the stored key; --save-state FILE keeps what the command stored. Status messages go to\n"
+           "  standard error; a failure exits with code 2 and its status message.\n";
+}
+
+int runLibraryCommand (Arguments args)
+{
+    const auto options = parseLibraryOptions (args);
+    auto processor = makeProcessor (options);
+    if (options.subcommand == "search")
+        return runSearch (*processor, options);
+    if (options.subcommand == "featured")
+        return runFeatured (*processor, options);
+    return runDownload (*processor, options);
+}
+} // namespace rigforge::render
