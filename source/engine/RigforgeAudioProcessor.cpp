@@ -55,6 +55,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 RigforgeAudioProcessor::~RigforgeAudioProcessor()
 {
     stopTimer();
+    tone3000Login.cancelAndJoin();
     tone3000Downloader.join(); // its hand-off starts a model load
     assetLoader.joinThreads();
     saveStandaloneState();
@@ -400,6 +401,15 @@ void RigforgeAudioProcessor::dropPendingCabModel()
 {
     // A cabinet model built but not yet handed to the audio thread is dropped here once the
     // cabinet-model loader keeps one.
+}
+
+Tone3000LoginServices RigforgeAudioProcessor::tone3000LoginServices()
+{
+    Tone3000LoginServices services;
+    services.apiBaseAddress = [this] { return tone3000Client.apiBaseAddress(); };
+    services.exchangeApiKey = [this] (const juce::String& key, juce::String& error)
+    { return tone3000Client.exchangeTone3000ApiKey (key, error); };
+    return services;
 }
 
 void RigforgeAudioProcessor::clearOnlineLoginStrings()

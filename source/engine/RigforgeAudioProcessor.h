@@ -29,6 +29,7 @@
 #include "online/Tone3000Client.h"
 #include "online/Tone3000Downloader.h"
 #include "online/Tone3000FeaturedList.h"
+#include "online/Tone3000Login.h"
 #include "online/Tone3000Search.h"
 
 namespace rigforge
@@ -238,6 +239,15 @@ public:
     bool waitForTone3000Download (int timeoutMs) const { return tone3000Downloader.waitUntilFinished (timeoutMs); }
     juce::File getTone3000DownloadFolder() const { return tone3000Downloader.tone3000DownloadFolder(); }
 
+    /** "Connect to Network": opens the login page in the system browser and waits on a loopback
+        port for the browser to bring the key back, on the login thread. Message thread. */
+    void startTone3000Login() { tone3000Login.start(); }
+    /** "Reset Login": stops a running login and forgets the key and the session. Message thread. */
+    void resetTone3000Login() { tone3000Login.reset(); }
+    bool isTone3000LoginInProgress() const noexcept { return tone3000Login.isInProgress(); }
+    /** Waits until no login runs; false when `timeoutMs` passed first (tools, tests). */
+    bool waitForTone3000Login (int timeoutMs) const { return tone3000Login.waitUntilFinished (timeoutMs); }
+
 private:
     static BusesProperties stereoInAndOut();
     void timerCallback() override;
@@ -283,6 +293,8 @@ private:
     rigforge::Tone3000Search tone3000Search { tone3000Client };
     rigforge::Tone3000FeaturedList tone3000Featured { tone3000Client };
     rigforge::Tone3000Downloader tone3000Downloader { tone3000Client, assetLoader, tone3000Featured, options.libraryDirectory };
+    rigforge::Tone3000LoginServices tone3000LoginServices();
+    rigforge::Tone3000Login tone3000Login { rigState, tone3000LoginServices() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigforgeAudioProcessor)
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "LibraryJson.h"
+#include "LibraryLoginCommand.h"
 #include "ProcessorSetup.h"
 #include "StateOptions.h"
 #include "engine/BlockRunner.h"
@@ -248,8 +249,7 @@ juce::String libraryCommandHelp()
            "  loads it as the amplifier model; with --in and --out the rig then plays the file through it.\n"
            "  The file is named after the address's last part. A \"file:\" address names a model shipped\n"
            "  beside the featured list; it needs no service and no key.\n"
-           "rigforge-render library login ...\n"
-           "  (reserved for the browser login)\n"
+           + libraryLoginCommandHelp() +
            "  --service URL is the site address (the API is URL + \"/api/v1\"); --token KEY or --state FILE\n"
            "  gives the stored key; --save-state FILE keeps what the command stored. Status messages go to\n"
            "  standard error; a failure exits with code 2 and its status message.\n";
@@ -257,6 +257,11 @@ juce::String libraryCommandHelp()
 
 int runLibraryCommand (Arguments args)
 {
+    if (! args.empty() && args.peek() == "login")
+    {
+        args.next();
+        return runLibraryLoginCommand (std::move (args));
+    }
     const auto options = parseLibraryOptions (args);
     auto processor = makeProcessor (options);
     if (options.subcommand == "search")

@@ -1,0 +1,144 @@
+#include "online/Tone3000CallbackRequest.h"
+
+#include <string>
+
+#include <sys/socket.h>
+
+namespace rigforge
+{
+namespace
+{
+constexpr const char* kKeyName = "api_key";
+constexpr const char* kPageStart = "<html><body style='font-family:sans-serif'>";
+constexpr const char* kPageEnd = "</body></html>";
+
+juce::String decodeRequestBytes (std::string bytes)
+{
+    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+        for (auto& c : bytes)
+            if ((unsigned char) c >= 0x80)
+                c = '?';
+    for (auto& c : bytes)
+        if (c == '\0')
+            c = '?';
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+
+bool holdsControlCharacters (const juce::String& text)
+{
+    for (auto c : text)
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+juce::String keyFromQueryParameters (const juce::String& target)
+{
+    const auto query = target.fromFirstOccurrenceOf ("?", false, false);
+    for (auto piece : juce::StringArray::fromTokens (query, "&", ""))
+    {
+        piece = piece.trim();
+        if (piece.isEmpty())
+            continue;
+        if (piece.upToFirstOccurrenceOf ("=", false, false) == kKeyName)
+            return juce::URL::removeEscapeChars (piece.fromFirstOccurrenceOf ("=", false, false)).trim();
+    }
+    return {};
+}
+} // namespace
+
+Tone3000CallbackRequest readTone3000CallbackRequest (juce::StreamingSocket& client, Tone3000RequestLimits limits,
+                                                     const std::atomic<bool>* cancel)
+{
+    Tone3000CallbackRequest request;
+    std::string received;
+    char buffer[Tone3000RequestLimits::kBytesPerRound + 1] = {};
+
+    for (int round = 0; round < limits.rounds; ++round)
+    {
+        if (cancel != nullptr && cancel->load())
+            break;
+
+        bool appended = false;
+        const int ready = client.waitUntilReady (true, limits.roundMs);
+        if (ready == 1)
+        {
+            const int count = client.read (buffer, Tone3000RequestLimits::kBytesPerRound, false);
+            // Readable but nothing to read: the client closed (or reset) the connection.
+            if (count <= 0)
+            {
+                request.clientGone = true;
+                break;
+            }
+            received.append (buffer, (size_t) count);
+            appended = true;
+        }
+        else if (ready < 0)
+        {
+            request.clientGone = true;
+            break;
+        }
+
+        if (appended && received.find ("\r\n\r\n") != std::string::npos)
+            break;
+        if (! appended && received.find ("\r\n") != std::string::npos)
+            break;
+    }
+
+    request.text = decodeRequestBytes (std::move (received));
+    return request;
+}
+
+juce::String tone3000RequestTarget (const juce::String& requestText)
+{
+    const auto requestLine = requestText.upToFirstOccurrenceOf ("\r\n", false, false).trim();
+    return requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false).trim();
+}
+
+juce::String extractTone3000ApiKey (const juce::String& requestText)
+{
+    const auto requestLine = requestText.upToFirstOccurrenceOf ("\r\n", false, false).trim();
+    auto key = keyFromQueryParameters (tone3000RequestTarget (requestText));
+    if (key.isEmpty())
+        key = findTone3000QueryValue (requestLine, kKeyName).trim();
+    if (key.isEmpty())
+        key = findTone3000QueryValue (requestText, kKeyName).trim();
+    return holdsControlCharacters (key) ? juce::String() : key;
+}
+
+juce::String findTone3000QueryValue (const juce::String& text, const juce::String& name)
+{
+    const auto needle = (name + "=").toLowerCase();
+    const int found = text.toLowerCase().indexOf (needle);
+    if (found < 0)
+        return {};
+    auto value = text.substring (found + needle.length());
+    const int end = value.indexOfAnyOf ("& \r\n");
+    if (end >= 0)
+        value = value.substring (0, end);
+    return juce::URL::removeEscapeChars (value);
+}
+
+juce::String tone3000CallbackPage (bool keyFound, const juce::String& target)
+{
+    juce::String body;
+    if (keyFound)
+        body = "Tone3000 connected. You can now close this window and return to Rigforge.";
+    else if (target.contains ("/tone3000-auth"))
+        body = "Tone3000 callback received, but no api_key was found. Please complete login again.";
+    else
+        body = "Rigforge is waiting for Tone3000 login callback...";
+    return kPageStart + body + kPageEnd;
+}
+
+void sendTone3000CallbackPage (juce::StreamingSocket& client, const juce::String& page)
+{
+    if (! client.isConnected())
+        return;
+    const auto answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                        + juce::String (page.getNumBytesAsUTF8()) + "\r\n\r\n" + page;
+    // JUCE's socket write would raise SIGPIPE, which ends the program, when the client has
+    // already reset the connection.
+    ::send (client.getRawSocketHandle(), answer.toRawUTF8(), answer.getNumBytesAsUTF8(), MSG_NOSIGNAL);
+}
+} // namespace rigforge
