@@ -1,5 +1,6 @@
 #include "online/Tone3000CallbackRequest.h"
 
+#include <cstring>
 #include <string>
 
 #include <sys/socket.h>
@@ -24,6 +25,15 @@ juce::String decodeRequestBytes (std::string bytes)
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
+/** The escaped text decoded, or nothing when the escapes spell bytes that are not UTF-8 ("%A1"):
+    such a string would make every later look at it read past its end. */
+juce::String unescapedUtf8 (const juce::String& escaped)
+{
+    const auto decoded = juce::URL::removeEscapeChars (escaped);
+    const char* bytes = decoded.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)) ? decoded : juce::String();
+}
+
 bool holdsControlCharacters (const juce::String& text)
 {
     for (auto c : text)
@@ -41,7 +51,7 @@ juce::String keyFromQueryParameters (const juce::String& target)
         if (piece.isEmpty())
             continue;
         if (piece.upToFirstOccurrenceOf ("=", false, false) == kKeyName)
-            return juce::URL::removeEscapeChars (piece.fromFirstOccurrenceOf ("=", false, false)).trim();
+            return unescapedUtf8 (piece.fromFirstOccurrenceOf ("=", false, false)).trim();
     }
     return {};
 }
@@ -116,7 +126,7 @@ juce::String findTone3000QueryValue (const juce::String& text, const juce::Strin
     const int end = value.indexOfAnyOf ("& \r\n");
     if (end >= 0)
         value = value.substring (0, end);
-    return juce::URL::removeEscapeChars (value);
+    return unescapedUtf8 (value);
 }
 
 juce::String tone3000CallbackPage (bool keyFound, const juce::String& target)

@@ -36,6 +36,10 @@ const KeyCase keyCases[] = {
     { "empty request", "", "" },
     { "header injection refused", "GET /tone3000-auth?api_key=abc%0D%0AX-Evil:%201 HTTP/1.1\r\n\r\n", "" },
     { "control character refused", "GET /tone3000-auth?api_key=ab%01cd HTTP/1.1\r\n\r\n", "" },
+    // Escapes that decode to bytes which are not UTF-8 made a string that was read past its end.
+    { "escapes that are not UTF-8 refused", "GET /tone3000-auth?api_key=a%2~~Bb%eB%a1 HTTP/1.1\r\n\r\n", "" },
+    { "not UTF-8 outside the target refused", "GET / HTTP/1.1\r\nX-Key: api_key=ab%FF%FEcd\r\n\r\n", "" },
+    { "escaped UTF-8 kept", "GET /tone3000-auth?api_key=k%C3%A9y HTTP/1.1\r\n\r\n", "k\xc3\xa9y" },
 };
 
 class CallbackKeyExtraction : public testing::TestWithParam<KeyCase>
@@ -45,7 +49,7 @@ class CallbackKeyExtraction : public testing::TestWithParam<KeyCase>
 
 TEST_P (CallbackKeyExtraction, FindsTheKeyTheRulesGive)
 {
-    EXPECT_EQ (extractTone3000ApiKey (GetParam().request), juce::String (GetParam().key));
+    EXPECT_EQ (extractTone3000ApiKey (juce::String::fromUTF8 (GetParam().request)), juce::String::fromUTF8 (GetParam().key));
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, CallbackKeyExtraction, testing::ValuesIn (keyCases),

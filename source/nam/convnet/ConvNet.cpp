@@ -42,7 +42,7 @@ ConvNetConfig parseConfig (const nlohmann::json& json)
 {
     ConvNetConfig config;
     config.channels = config::checkedRange (config::requiredInt (json, "channels", kOwner), "channels", kOwner, 1, kMaxChannels);
-    config.dilations = config::required (json, "dilations", kOwner).get<std::vector<int>>();
+    config.dilations = config::requiredInts (json, "dilations", kOwner);
     config.batchnorm = config::required (json, "batchnorm", kOwner).get<bool>();
     config.activation = activations::parseActivationConfig (config::required (json, "activation", kOwner));
     config.groups = config::intOr (json, "groups", 1);

@@ -15,6 +15,8 @@ const nlohmann::json& required (const nlohmann::json& object, const char* key, c
 
 int requiredInt (const nlohmann::json& object, const char* key, const std::string& owner);
 int intOr (const nlohmann::json& object, const char* key, int fallback);
+/** The array at `key` as whole numbers; a number outside the int range is refused by name. */
+std::vector<int> requiredInts (const nlohmann::json& object, const char* key, const std::string& owner);
 
 /** An integer that must lie in [minimum, maximum]; names the key in the error otherwise. */
 int checkedRange (int value, const char* key, const std::string& owner, int minimum, int maximum);

@@ -167,7 +167,7 @@ int filmModulatedRows (const LayerArrayParams& p, int layer, FiLMPoint point)
 LayerArrayParams parseLayerArrayParams (const nlohmann::json& layer, int index)
 {
     const int channels = config::requiredInt (layer, "channels", kOwner);
-    auto dilations = config::required (layer, "dilations", kOwner).get<std::vector<int>>();
+    auto dilations = config::requiredInts (layer, "dilations", kOwner);
     auto activationConfigs = parseActivations (layer, dilations.size(), index);
     auto gating = parseGating (layer, dilations.size(), index);
     const bool headBias = config::required (layer, "head_bias", kOwner).get<bool>();

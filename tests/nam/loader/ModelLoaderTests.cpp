@@ -132,6 +132,13 @@ TEST (ModelLoader, FailuresCarryTheirMessages)
         { "string loudness", withKey ("metadata", { { "loudness", "loud" } }), "[json.exception.type_error.302] type must be number" },
         { "no channels", withKey ("config", { { "num_layers", 0 }, { "input_size", 1 }, { "hidden_size", 1 }, { "out_channels", 0 } }),
           "Channel counts must be positive" },
+        // Numbers beyond the int range used to convert to undefined values.
+        { "huge size", withKey ("config", { { "num_layers", 1 }, { "input_size", 1 }, { "hidden_size", 2.4e36 } }),
+          "LSTM config: \"hidden_size\" is out of range" },
+        { "huge whole size", withKey ("config", { { "num_layers", 1 }, { "input_size", 1 }, { "hidden_size", 4294967298ull } }),
+          "LSTM config: \"hidden_size\" is out of range" },
+        { "huge channel count", withKey ("config", { { "num_layers", 0 }, { "input_size", 1 }, { "hidden_size", 1 }, { "out_channels", -1e300 } }),
+          "model config: \"out_channels\" is out of range" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (loadError (c.document).rfind (c.messageStart, 0), 0u) << c.what << ": " << loadError (c.document);

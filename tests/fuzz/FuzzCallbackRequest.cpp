@@ -1,0 +1,27 @@
+// Fuzz target: any bytes as the request a browser (or anything else on this machine) sends to the
+// login's loopback port. Finding the target and the key and building the answer page must never
+// crash or hang, and a key handed on never carries control characters (they would end up in the
+// headers of every later request).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "online/Tone3000CallbackRequest.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return 0;
+    const auto request = juce::String::fromUTF8 (text, (int) size);
+
+    const auto target = rigforge::tone3000RequestTarget (request);
+    const auto key = rigforge::extractTone3000ApiKey (request);
+    for (const auto c : key)
+        if (c < 0x20 || c == 0x7f)
+            __builtin_trap();
+    const auto page = rigforge::tone3000CallbackPage (key.isNotEmpty(), target);
+    if (page.isEmpty())
+        __builtin_trap();
+    return 0;
+}
