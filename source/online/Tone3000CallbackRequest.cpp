@@ -1,5 +1,7 @@
 #include "online/Tone3000CallbackRequest.h"
 
+#include "platform/StrictUtf8.h"
+
 #include <cstring>
 #include <string>
 
@@ -12,10 +14,11 @@ namespace
 constexpr const char* kKeyName = "api_key";
 constexpr const char* kPageStart = "<html><body style='font-family:sans-serif'>";
 constexpr const char* kPageEnd = "</body></html>";
+} // namespace
 
-juce::String decodeRequestBytes (std::string bytes)
+juce::String decodeTone3000RequestBytes (std::string bytes)
 {
-    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+    if (! isStrictUtf8 (bytes.data(), bytes.size()))
         for (auto& c : bytes)
             if ((unsigned char) c >= 0x80)
                 c = '?';
@@ -25,13 +28,15 @@ juce::String decodeRequestBytes (std::string bytes)
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
+namespace
+{
 /** The escaped text decoded, or nothing when the escapes spell bytes that are not UTF-8 ("%A1"):
     such a string would make every later look at it read past its end. */
 juce::String unescapedUtf8 (const juce::String& escaped)
 {
     const auto decoded = juce::URL::removeEscapeChars (escaped);
     const char* bytes = decoded.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)) ? decoded : juce::String();
+    return isStrictUtf8 (bytes, std::strlen (bytes)) ? decoded : juce::String();
 }
 
 bool holdsControlCharacters (const juce::String& text)
@@ -95,7 +100,7 @@ Tone3000CallbackRequest readTone3000CallbackRequest (juce::StreamingSocket& clie
             break;
     }
 
-    request.text = decodeRequestBytes (std::move (received));
+    request.text = decodeTone3000RequestBytes (std::move (received));
     return request;
 }
 

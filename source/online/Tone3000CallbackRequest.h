@@ -4,6 +4,7 @@
 // it, and answering it with one small page.
 
 #include <atomic>
+#include <string>
 
 #include <juce_core/juce_core.h>
 
@@ -32,6 +33,10 @@ struct Tone3000CallbackRequest
     reads stays whole; bytes that are not UTF-8 (and NULs) become "?". */
 Tone3000CallbackRequest readTone3000CallbackRequest (juce::StreamingSocket& client, Tone3000RequestLimits limits,
                                                      const std::atomic<bool>* cancel = nullptr);
+
+/** The request's bytes as text: bytes that are not strict UTF-8 make every byte above 0x7F a "?",
+    and NUL bytes become "?" too. */
+juce::String decodeTone3000RequestBytes (std::string bytes);
 
 /** The request target: the request line's second word ("/tone3000-auth?api_key=..."). */
 juce::String tone3000RequestTarget (const juce::String& requestText);

@@ -10,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto* text = reinterpret_cast<const char*> (data);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) size))
-        return 0;
-    const auto request = juce::String::fromUTF8 (text, (int) size);
+    // The bytes take the reader's own way into text.
+    const auto request = rigforge::decodeTone3000RequestBytes (std::string (reinterpret_cast<const char*> (data), size));
 
     const auto target = rigforge::tone3000RequestTarget (request);
     const auto key = rigforge::extractTone3000ApiKey (request);
