@@ -7,21 +7,8 @@ namespace rigforge
 Tone3000ResultGroupInfo Tone3000ResultGroupInfo::startedFrom (const juce::String& key, const Tone3000ModelInfo& model)
 {
     Tone3000ResultGroupInfo group;
+    static_cast<Tone3000ModelInfo&> (group) = model;
     group.groupKey = key;
-    group.id = model.id;
-    group.title = model.title;
-    group.creatorName = model.creatorName;
-    group.modelName = model.modelName;
-    group.description = model.description;
-    group.gear = model.gear;
-    group.size = model.size;
-    group.makesSummary = model.makesSummary;
-    group.tagsSummary = model.tagsSummary;
-    group.downloadsCount = model.downloadsCount;
-    group.favoritesCount = model.favoritesCount;
-    group.modelsCount = model.modelsCount;
-    group.toneUrl = model.toneUrl;
-    group.modelUrl = model.modelUrl;
     return group;
 }
 

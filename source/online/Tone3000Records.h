@@ -28,24 +28,11 @@ struct Tone3000ModelInfo
     juce::String modelUrl;
 };
 
-/** One tone: the fields of its first model, and every model of it in arrival order. */
-struct Tone3000ResultGroupInfo
+/** One tone: the fields of its first model (the base), its key, and every model of it in arrival
+    order. */
+struct Tone3000ResultGroupInfo : Tone3000ModelInfo
 {
     juce::String groupKey;
-    juce::String id;
-    juce::String title;
-    juce::String creatorName;
-    juce::String modelName;
-    juce::String description;
-    juce::String gear;
-    juce::String size;
-    juce::String makesSummary;
-    juce::String tagsSummary;
-    int downloadsCount = -1;
-    int favoritesCount = -1;
-    int modelsCount = -1;
-    juce::String toneUrl;
-    juce::String modelUrl;
     std::vector<Tone3000ModelInfo> variants;
     juce::StringArray sizeLabels;
 

@@ -4,9 +4,8 @@ namespace rigforge::render
 {
 namespace
 {
-/** The fields a model and a group share, in the records' order. */
-template <typename Record>
-void setRecordFields (juce::DynamicObject& object, const Record& record)
+/** The fields of a model, which a group shares with its first model, in the record's order. */
+void setRecordFields (juce::DynamicObject& object, const Tone3000ModelInfo& record)
 {
     object.setProperty ("id", record.id);
     object.setProperty ("title", record.title);
