@@ -185,6 +185,10 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
         juce::String faults;
         juce::String error;
         juce::String status;
+        // A cut answer ends before the stream is handed over or after part of the body arrived,
+        // as the connection's timing falls: either outcome is a failure that says so.
+        juce::String otherError = {};
+        juce::String otherStatus = {};
     };
     const auto answer = [] (const char* body) {
         return juce::String ("[{\"path\": \"/api/v1/tones/search\", \"status\": 200, \"body\": ") + juce::JSON::toString (body) + "}]";
@@ -199,7 +203,8 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
           "Tone3000 search failed: No response from Tone3000" },
         { "not JSON", "test-key", answer ("<html>"), "Invalid JSON response", "Tone3000: no downloadable NAM models matched this filter" },
         { "cut answer", "test-key", R"([{"path": "/api/v1/tones/search", "truncateAfter": 12}])", "No response from Tone3000",
-          "Tone3000 search failed: No response from Tone3000" },
+          "Tone3000 search failed: No response from Tone3000", "Invalid JSON response",
+          "Tone3000: no downloadable NAM models matched this filter" },
         { "answer is an array", "test-key", answer ("[1]"), "Malformed response object",
           "Tone3000: no downloadable NAM models matched this filter" },
         { "no data array", "test-key", answer (R"({"data": {"id": 1}})"), "Response missing data array",
@@ -216,8 +221,9 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
         processor->setStatusMessage ("before");
         const auto models = search ({});
         EXPECT_TRUE (models.empty());
-        EXPECT_EQ (error, row.error);
-        EXPECT_EQ (processor->getStatusMessage(), row.status);
+        const bool other = row.otherError.isNotEmpty() && error == row.otherError;
+        EXPECT_EQ (error, other ? row.otherError : row.error);
+        EXPECT_EQ (processor->getStatusMessage(), other ? row.otherStatus : row.status);
     }
 }
 
