@@ -10,12 +10,29 @@ namespace rigforge
 {
 namespace
 {
-// Each level starts as many taps into the response as its partitions are long, which is what
-// lets it deliver on time, and runs until the next level starts; the last runs to the end. The
-// first level starts where the direct part ends. Growing partitions keep the spectral work per
-// sample small for long responses; capping them keeps the one-block spike of a large transform
-// modest.
-constexpr int kLevelPartitionSizes[] = { HybridConvolver::kDirectLength, 2048, 8192 };
+struct LevelLayout
+{
+    int partitionSize;
+    int start;
+    FftPartitionLevel::Timing timing;
+};
+
+// Each level runs from its start until the next level starts; the last runs to the end. The first
+// starts where the direct part ends, one partition into the response, so its job falls due at its
+// boundary (two 1024-point transforms and three short products). The others start two partitions
+// in, which
+// gives each a whole block of time to compute every output block. Capping the partitions at 2048
+// keeps the largest single unit of work (a 4096-point transform) small; the extra products that
+// costs for a long response are cheap and spread evenly.
+constexpr LevelLayout kLevelLayouts[] = {
+    { 512, HybridConvolver::kDirectLength, FftPartitionLevel::Timing::immediate },
+    { 1024, 2048, FftPartitionLevel::Timing::spread },
+    { 2048, 4096, FftPartitionLevel::Timing::spread },
+};
+
+/** Work handed out per sample, above the levels' average need, so that jobs finish ahead of
+    their deadlines although units run whole. */
+constexpr double kWorkRateMargin = 1.25;
 } // namespace
 
 void HybridConvolver::prepare (const float* response, int length, int blockCapacity)
@@ -27,17 +44,20 @@ void HybridConvolver::prepare (const float* response, int length, int blockCapac
     tailLength = std::max (0, length - kDirectLength);
 
     levels.clear();
-    const int numSizes = (int) std::size (kLevelPartitionSizes);
-    for (int index = 0; index < numSizes; ++index)
+    workPerSample = 0.0;
+    const int numLayouts = (int) std::size (kLevelLayouts);
+    for (int index = 0; index < numLayouts; ++index)
     {
-        const int start = kLevelPartitionSizes[index];
-        if (length <= start)
+        const auto& layout = kLevelLayouts[index];
+        if (length <= layout.start)
             break;
-        const bool isLast = index + 1 == numSizes;
-        const int end = isLast ? length : std::min (length, kLevelPartitionSizes[index + 1]);
-        levels.emplace_back (response + start, end - start, kLevelPartitionSizes[index]);
+        const bool isLast = index + 1 == numLayouts;
+        const int end = isLast ? length : std::min (length, kLevelLayouts[index + 1].start);
+        levels.emplace_back (response + layout.start, end - layout.start, layout.partitionSize, layout.timing);
+        workPerSample += kWorkRateMargin * levels.back().costPerSample();
     }
     blockInput.allocate ((size_t) capacity);
+    budget = 0.0;
 }
 
 void HybridConvolver::reset() noexcept
@@ -45,6 +65,7 @@ void HybridConvolver::reset() noexcept
     head.reset();
     for (auto& level : levels)
         level.reset();
+    budget = 0.0;
 }
 
 void HybridConvolver::process (const float* input, float* output, int n) noexcept
@@ -62,7 +83,35 @@ void HybridConvolver::processPiece (const float* input, float* output, int n) no
 {
     std::memmove (blockInput.data(), input, (size_t) n * sizeof (float));
     head.process (blockInput.data(), output, n);
-    for (auto& level : levels)
-        level.process (blockInput.data(), output, n);
+
+    // Steps end at the next block boundary of any level, where work may fall due.
+    for (int done = 0; done < n;)
+    {
+        int step = n - done;
+        for (const auto& level : levels)
+            step = std::min (step, level.samplesToBoundary());
+        for (auto& level : levels)
+            budget -= level.advance (blockInput.data() + done, output + done, step);
+        budget += workPerSample * step;
+        runScheduledWork();
+        done += step;
+    }
+}
+
+void HybridConvolver::runScheduledWork() noexcept
+{
+    while (budget > 0.0)
+    {
+        FftPartitionLevel* earliest = nullptr;
+        for (auto& level : levels)
+            if (level.hasSpreadableUnit() && (earliest == nullptr || level.samplesToBoundary() < earliest->samplesToBoundary()))
+                earliest = &level;
+        if (earliest == nullptr)
+        {
+            budget = 0.0; // idle time is not saved up for a burst later
+            return;
+        }
+        budget -= earliest->runNextUnit();
+    }
 }
 } // namespace rigforge

@@ -1,8 +1,12 @@
 #pragma once
 
 // Exact, zero-latency convolution with a response of any length: the first taps directly in the
-// time domain, the rest in FFT levels whose partitions grow along the response (512, 2048, 8192
+// time domain, the rest in FFT levels whose partitions grow along the response (512, 1024, 2048
 // samples), each level placed so that its output is ready exactly when it is due.
+//
+// A player hears the slowest block, so the levels' transforms and products are not done all at
+// once when a level's block completes: the convolver hands out work at an even rate per sample,
+// earliest deadline first, and only what is still left at a deadline runs there.
 
 #include <vector>
 
@@ -35,11 +39,14 @@ public:
 
 private:
     void processPiece (const float* input, float* output, int n) noexcept;
+    void runScheduledWork() noexcept;
 
     int capacity = 0;
     int tailLength = 0;
     DirectConvolver head;
     std::vector<FftPartitionLevel> levels;
     AlignedFloats blockInput; // a copy of the input, so that output may overwrite it
+    double workPerSample = 0.0;
+    double budget = 0.0; // work the levels may still do now; negative after work that fell due
 };
 } // namespace rigforge

@@ -85,7 +85,7 @@ TEST_P (HybridConvolverExactness, MatchesDirectConvolutionForRandomBlockSizes)
 INSTANTIATE_TEST_SUITE_P (ResponseLengths, HybridConvolverExactness,
                           testing::Values (ExactnessCase { 1, 512 }, ExactnessCase { 100, 512 }, ExactnessCase { 512, 512 },
                                            ExactnessCase { 513, 512 }, ExactnessCase { 2048, 256 },
-                                           ExactnessCase { 2049, 512 }, ExactnessCase { 8193, 1024 },
+                                           ExactnessCase { 2049, 512 }, ExactnessCase { 4097, 100 }, ExactnessCase { 8193, 1024 },
                                            ExactnessCase { 10000, 64 }, ExactnessCase { 48000, 512 },
                                            ExactnessCase { 48000, 4096 }),
                           [] (const auto& testCase) {
@@ -104,8 +104,10 @@ TEST (HybridConvolver, SplitsTheResponseIntoADirectHeadAndGrowingPartitions)
         { 512, 0, {} },
         { 513, 1, { { 512, 1 } } },
         { 2048, 1536, { { 512, 3 } } },
-        { 2049, 1537, { { 512, 3 }, { 2048, 1 } } },
-        { 48000, 47488, { { 512, 3 }, { 2048, 3 }, { 8192, 5 } } },
+        { 2049, 1537, { { 512, 3 }, { 1024, 1 } } },
+        { 4096, 3584, { { 512, 3 }, { 1024, 2 } } },
+        { 4097, 3585, { { 512, 3 }, { 1024, 2 }, { 2048, 1 } } },
+        { 48000, 47488, { { 512, 3 }, { 1024, 2 }, { 2048, 22 } } },
     };
     for (const auto& c : cases)
     {
@@ -119,6 +121,86 @@ TEST (HybridConvolver, SplitsTheResponseIntoADirectHeadAndGrowingPartitions)
         for (const auto& level : convolver.getLevels())
             levels.emplace_back (level.getPartitionSize(), level.getNumPartitions());
         EXPECT_EQ (levels, c.levels);
+    }
+}
+
+/** One second of response at 48 kHz, and enough input for it to act in full, with the reference
+    computed once (it takes a moment). */
+struct OneSecondCase
+{
+    std::vector<float> response = whiteNoise (48000, 31u);
+    std::vector<float> input = whiteNoise (48000 + 6 * 2048 + 333, 32u);
+    std::vector<double> expected = directConvolution (input, response);
+};
+
+const OneSecondCase& oneSecondCase()
+{
+    static const OneSecondCase instance;
+    return instance;
+}
+
+TEST (HybridConvolver, OneSecondResponseMatchesDirectConvolutionAtFixedBlockSizes)
+{
+    // Single-precision rounding of the transforms (4096 points at most) and of the sums over up to
+    // 27 partitions stays near 1e-6 of the output's peak for white noise; 1e-5 leaves room for the
+    // worst sample while a misplaced, missing or doubled block of any partition (an error of the
+    // order of the output itself) fails by five orders of magnitude.
+    const auto& c = oneSecondCase();
+    for (const int blockSize : { 1, 7, 32, 64, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        HybridConvolver convolver;
+        convolver.prepare (c.response.data(), (int) c.response.size(), blockSize);
+        std::vector<float> output (c.input.size());
+        for (size_t start = 0; start < c.input.size(); start += (size_t) blockSize)
+        {
+            const int n = (int) std::min ((size_t) blockSize, c.input.size() - start);
+            convolver.process (c.input.data() + start, output.data() + start, n);
+        }
+        EXPECT_LT (relativeError (output, c.expected), 1e-5);
+    }
+}
+
+TEST (HybridConvolver, NoSmallBlockDoesAWholeLevelsWorkAtOnce)
+{
+    // Counted per process call over many cycles of the largest level: at most two transforms
+    // (the first level's newest block, due at its boundary), and the largest level's job of a
+    // transform, 22 products and an inverse transform never in one call, nor most of it.
+    const auto& c = oneSecondCase();
+    for (const int blockSize : { 32, 64 })
+    {
+        SCOPED_TRACE (blockSize);
+        HybridConvolver convolver;
+        convolver.prepare (c.response.data(), (int) c.response.size(), blockSize);
+        const auto& levels = convolver.getLevels();
+        ASSERT_EQ (levels.size(), 3u);
+        const auto& largest = levels.back();
+        ASSERT_EQ (largest.getUnitsPerJob(), 24);
+
+        auto transforms = [&] {
+            std::int64_t sum = 0;
+            for (const auto& level : levels)
+                sum += level.getTransformsRun();
+            return sum;
+        };
+        std::int64_t mostTransforms = 0, mostLargestUnits = 0;
+        std::vector<float> output ((size_t) blockSize);
+        for (size_t start = 0; start + (size_t) blockSize <= c.input.size(); start += (size_t) blockSize)
+        {
+            const auto transformsBefore = transforms();
+            const auto largestBefore = largest.getUnitsRun();
+            convolver.process (c.input.data() + start, output.data(), blockSize);
+            mostTransforms = std::max (mostTransforms, transforms() - transformsBefore);
+            mostLargestUnits = std::max (mostLargestUnits, largest.getUnitsRun() - largestBefore);
+        }
+        // Every job ran whole: one per boundary of the largest level after its first, and part
+        // of the job the last boundary began.
+        const auto boundaries = (std::int64_t) (c.input.size() / (size_t) blockSize * (size_t) blockSize / 2048);
+        EXPECT_GE (largest.getUnitsRun(), (boundaries - 1) * 24);
+        EXPECT_LT (largest.getUnitsRun(), boundaries * 24);
+        EXPECT_LE (mostTransforms, 2);
+        EXPECT_GE (mostTransforms, 1);
+        EXPECT_LE (mostLargestUnits, 4);
     }
 }
 

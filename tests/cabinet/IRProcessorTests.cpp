@@ -42,7 +42,7 @@ TEST (IRProcessor, ShortResponsesAreConvolvedDirectlyLongerOnesByTheHybrid)
 
     auto second = loadedQuietly (whiteNoise (48000, 1u, 0.5f), 48000);
     EXPECT_EQ (prepareCapturingOutput (second, 128, 48000.0),
-               "Using hybrid convolution (direct: 512 samples, FFT tail: 47488 samples, 11 blocks, FFT size: 1024/4096/16384)\n");
+               "Using hybrid convolution (direct: 512 samples, FFT tail: 47488 samples, 27 blocks, FFT size: 1024/2048/4096)\n");
     EXPECT_EQ (second.getBlockSize(), 128);
     EXPECT_EQ (second.getHostSampleRate(), 48000.0);
 }
