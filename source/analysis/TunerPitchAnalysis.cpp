@@ -16,24 +16,6 @@ constexpr double kSmallestRoot = 1e-12;
 constexpr double kFlatCurvature = 1e-6;
 constexpr int kShortestLag = 2;
 
-/** Sum of a[i] * b[i] over `length` samples, with sixteen independent partial sums that the
-    compiler keeps in four vector registers. */
-double dotProduct (const double* a, const double* b, int length) noexcept
-{
-    constexpr int kLanes = 16;
-    double partial[kLanes] = {};
-    int i = 0;
-    for (; i + kLanes <= length; i += kLanes)
-        for (int lane = 0; lane < kLanes; ++lane)
-            partial[lane] += a[i + lane] * b[i + lane];
-
-    double sum = 0.0;
-    for (; i < length; ++i)
-        sum += a[i] * b[i];
-    for (double value : partial)
-        sum += value;
-    return sum;
-}
 } // namespace
 
 TunerPitchAnalysis::TunerPitchAnalysis()
@@ -96,10 +78,12 @@ void TunerPitchAnalysis::computeCorrelations (const double* window, int fromLag,
 {
     firstLag = fromLag;
     lastLag = toLag;
+    // The sums of products at every lag at once; each is then normalised in place.
+    autocorrelation.compute (window, correlation.data());
     for (int lag = fromLag; lag <= toLag; ++lag)
     {
         const int overlap = kN - lag;
-        const double cross = dotProduct (window, window + lag, overlap);
+        const double cross = correlation[(size_t) lag];
         const double early = prefixEnergy[(size_t) overlap];
         const double late = prefixEnergy[kN] - prefixEnergy[(size_t) lag];
         const double root = std::sqrt (early * late);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "analysis/WindowAutocorrelation.h"
+
 namespace rigforge
 {
 class TunerPitchAnalysis
@@ -48,6 +50,7 @@ private:
 
     std::vector<double> prefixEnergy; // prefixEnergy[i] = sum of window[0..i-1] squared
     std::vector<double> correlation; // by lag
+    WindowAutocorrelation autocorrelation { kWindowLength };
     int firstLag = 0, lastLag = -1;
 };
 } // namespace rigforge
