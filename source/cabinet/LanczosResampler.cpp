@@ -156,7 +156,14 @@ void LanczosResampler::rebase() noexcept
 
 void LanczosResampler::reset() noexcept
 {
-    std::fill (ring.begin(), ring.end(), 0.0);
+    // With the write index back at 0 and the counters at 0, an output sample is made only once
+    // more than kLookAhead inputs lie beyond it, so the reader never reaches further back than
+    // kHalfWidth samples before the first new input: the end of the ring, read through the
+    // mirrored copy's start, which the new input itself overwrites. Only that stretch needs to be
+    // silence, not the whole 2 MB, which is what lets a model slot switch rates in a block.
+    const auto ringEnd = ring.begin() + kRingSize;
+    std::fill (ringEnd - kTaps, ringEnd, 0.0);
+    std::fill (ring.end() - kTaps, ring.end(), 0.0);
     writeIndex = 0;
     inputCounter = 0;
     position = 0;

@@ -41,7 +41,8 @@ public:
     /** Moves the counters back after a block, so that they never grow without bound. */
     void rebase() noexcept;
 
-    /** Clears the history and the counters (silence before the next input). */
+    /** Clears the history and the counters (silence before the next input), touching only the
+        few samples the next outputs can reach. */
     void reset() noexcept;
 
     /** The reduced ratio: L output samples for every M input samples. */

@@ -116,6 +116,33 @@ TEST (LanczosResampler, GivesNothingUntilMoreThanThirteenInputsAreBuffered)
     EXPECT_FALSE (resampler.canPull());
 }
 
+TEST (LanczosResampler, AfterAResetOrARateSwitchItConvertsAsIfNew)
+{
+    // A long loud run leaves every sample of the ring dirty (and the write position anywhere);
+    // what follows a reset or a switch of rates must be what a new converter makes, bit for bit.
+    const auto noise = whiteNoise (300000, 21u);
+    const std::vector<double> loud (noise.begin(), noise.end());
+    const auto quiet = sineWave (440.0, 48000.0, 20000, 0.3);
+    const std::pair<double, double> ratePairs[] = { { 48000.0, 44100.0 }, { 44100.0, 48000.0 }, { 48000.0, 96000.0 },
+                                                    { 96000.0, 48000.0 }, { 48000.0, 48000.0 } };
+    for (const auto& [from, to] : ratePairs)
+    {
+        SCOPED_TRACE (std::to_string (from) + " to " + std::to_string (to));
+        LanczosResampler fresh (from, to);
+        const auto expected = convert (fresh, quiet, 64);
+
+        LanczosResampler used (from, to);
+        convert (used, loud, 61);
+        used.reset();
+        EXPECT_EQ (convert (used, quiet, 64), expected);
+
+        LanczosResampler switched (to, from);
+        convert (switched, loud, 67);
+        switched.setRates (from, to);
+        EXPECT_EQ (convert (switched, quiet, 64), expected);
+    }
+}
+
 TEST (LanczosResampler, TruncatesNonIntegerRatesWithAMessage)
 {
     testing::internal::CaptureStderr();
