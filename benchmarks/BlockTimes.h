@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace rigforge::bench
@@ -32,19 +33,36 @@ inline BlockTimeSummary summariseBlockTimes (std::vector<double> seconds, double
     return summary;
 }
 
-/** Runs `block (index)` `count` times and returns each call's duration in seconds. */
+/** Each call's duration in seconds: on the monotonic clock (what the deadline sees) and in the
+    thread's own CPU time (which leaves out the time the thread was preempted by other work on a
+    shared machine, though not the caches that work disturbed). */
+struct BlockTimes
+{
+    std::vector<double> wall, cpu;
+};
+
+inline double threadCpuSeconds() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
+}
+
+/** Runs `block (index)` `count` times and times each call. */
 template <typename Block>
-std::vector<double> timeEachBlock (int count, Block&& block)
+BlockTimes timeEachBlock (int count, Block&& block)
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> seconds ((size_t) count);
+    BlockTimes times { std::vector<double> ((size_t) count), std::vector<double> ((size_t) count) };
     for (int index = 0; index < count; ++index)
     {
+        const double cpuStart = threadCpuSeconds();
         const auto start = Clock::now();
         block (index);
-        seconds[(size_t) index] = std::chrono::duration<double> (Clock::now() - start).count();
+        times.wall[(size_t) index] = std::chrono::duration<double> (Clock::now() - start).count();
+        times.cpu[(size_t) index] = threadCpuSeconds() - cpuStart;
     }
-    return seconds;
+    return times;
 }
 
 /** A fixed arithmetic workload of `iterations` dependent steps: the same work every call, so its
@@ -64,7 +82,7 @@ inline int calibrateFixedWorkload (double targetSeconds)
     volatile float sink = 0.0f;
     std::vector<double> probes;
     for (int run = 0; run < 21; ++run)
-        probes.push_back (timeEachBlock (1, [&] (int) { sink = fixedWorkload (kProbe, sink); })[0]);
+        probes.push_back (timeEachBlock (1, [&] (int) { sink = fixedWorkload (kProbe, sink); }).cpu[0]);
     std::sort (probes.begin(), probes.end());
     const double perStep = probes[probes.size() / 2] / kProbe;
     return std::max (1, (int) (targetSeconds / perStep));

@@ -1,7 +1,8 @@
 // Block-by-block timing of the whole rig with the tuner on: the median, 99.9th percentile and
 // largest block time as a fraction of the block's duration, and the same for a fixed arithmetic
 // workload of the rig's median cost timed the same way ("cal_" counters), which shows how much of
-// the spread is this machine's own noise. Run it pinned and undisturbed, for example:
+// the spread is this machine's own noise; the "cpu_" counters are the same from the thread's own
+// CPU time, which leaves out preemption by other work. Run it pinned and undisturbed, for example:
 //   taskset -c 1 build/rigforge-bench --benchmark_filter=BM_WholeRigBlockTimes
 // The rig's own unevenness is max ÷ median against cal_max ÷ cal_median.
 
@@ -49,15 +50,17 @@ void BM_WholeRigBlockTimes (benchmark::State& state)
     for (auto _ : state)
     {
         timeEachBlock ((int) (kWarmUpSeconds / blockDuration), playBlock);
-        const auto rigTimes = summariseBlockTimes (timeEachBlock (timedBlocks, playBlock), blockDuration);
+        const auto rigTimes = timeEachBlock (timedBlocks, playBlock);
+        const auto rigCpu = summariseBlockTimes (rigTimes.cpu, blockDuration);
 
-        const int steps = calibrateFixedWorkload (rigTimes.median * blockDuration);
+        const int steps = calibrateFixedWorkload (rigCpu.median * blockDuration);
         volatile float sink = 0.0f;
-        const auto fixedTimes = summariseBlockTimes (
-            timeEachBlock (timedBlocks, [&] (int) { sink = fixedWorkload (steps, sink); }), blockDuration);
+        const auto fixedTimes = timeEachBlock (timedBlocks, [&] (int) { sink = fixedWorkload (steps, sink); });
 
-        reportSummary (state, "", rigTimes);
-        reportSummary (state, "cal_", fixedTimes);
+        reportSummary (state, "", summariseBlockTimes (rigTimes.wall, blockDuration));
+        reportSummary (state, "cal_", summariseBlockTimes (fixedTimes.wall, blockDuration));
+        reportSummary (state, "cpu_", rigCpu);
+        reportSummary (state, "cpu_cal_", summariseBlockTimes (fixedTimes.cpu, blockDuration));
     }
 }
 } // namespace
