@@ -245,6 +245,13 @@ public:
     /** "Reset Login": stops a running login and forgets the key and the session. Message thread. */
     void resetTone3000Login() { tone3000Login.reset(); }
     bool isTone3000LoginInProgress() const noexcept { return tone3000Login.isInProgress(); }
+    /** The window's part of the login: its message boxes and the search results it keeps, which
+        Reset Login discards. Message thread; the window clears both when it closes. */
+    void setTone3000LoginDesktop (std::function<void (const juce::String&, const juce::String&)> showMessage,
+                                  std::function<void()> discardCachedResults)
+    {
+        tone3000Login.setDesktopServices (std::move (showMessage), std::move (discardCachedResults));
+    }
     /** Waits until no login runs; false when `timeoutMs` passed first (tools, tests). */
     bool waitForTone3000Login (int timeoutMs) const { return tone3000Login.waitUntilFinished (timeoutMs); }
 

@@ -27,6 +27,14 @@ Tone3000Login::Tone3000Login (RigState& rigState, Tone3000LoginServices loginSer
     fillDesktopDefaults (services);
 }
 
+void Tone3000Login::setDesktopServices (std::function<void (const juce::String&, const juce::String&)> showMessage,
+                                        std::function<void()> discardCachedResults)
+{
+    services.showMessage = std::move (showMessage);
+    services.discardCachedResults = std::move (discardCachedResults);
+    fillDesktopDefaults (services);
+}
+
 Tone3000Login::~Tone3000Login()
 {
     cancelAndJoin();

@@ -65,6 +65,12 @@ public:
 
     void setTimings (Tone3000LoginTimings newTimings) { timings = newTimings; }
 
+    /** The window's part, set when the window opens and cleared when it closes (message thread,
+        like start and reset): how boxes show (empty: JUCE's alert window) and how the window's
+        cached search results are forgotten on reset (may be empty). */
+    void setDesktopServices (std::function<void (const juce::String&, const juce::String&)> showMessage,
+                             std::function<void()> discardCachedResults);
+
 private:
     void run();
     juce::String waitForKey (Tone3000CallbackListener& listener);

@@ -28,7 +28,7 @@ HeaderBar::HeaderBar (RigforgeAudioProcessor& p, juce::AudioProcessorValueTreeSt
       settingsCallback (std::move (onSettings)),
       toolsCallback (std::move (onTools)),
       loadModelButton ("Load NAM", juce::Colour (kPillColour), [this] { processor.showModelFileChooser(); }),
-      tone3000Button ("Tone3000", juce::Colour (kPillColour)),
+      tone3000Button ("Tone3000", juce::Colour (kPillColour), [this] { showTone3000Menu(); }),
       loadCabButton ("Load Cab", juce::Colour (kPillColour), [this] { loadCab(); }),
       clearAllButton ("Clear All", juce::Colour (kPillColour), [this] { processor.resetRig(); refreshHeaderBar(); }),
       clearCabButton ("Clear Cab", juce::Colour (kPillColour), [this] { processor.clearCab(); refreshHeaderBar(); }),
@@ -50,6 +50,7 @@ HeaderBar::HeaderBar (RigforgeAudioProcessor& p, juce::AudioProcessorValueTreeSt
     setUpLabels();
     setUpBoxes();
     setUpHiddenChildren();
+    connectTone3000Login();
     refreshHeaderBar();
     startTimer (kRefreshIntervalMs);
 }
@@ -57,6 +58,7 @@ HeaderBar::HeaderBar (RigforgeAudioProcessor& p, juce::AudioProcessorValueTreeSt
 HeaderBar::~HeaderBar()
 {
     stopTimer();
+    disconnectTone3000();
 }
 
 void HeaderBar::setUpLabels()

@@ -3,7 +3,8 @@
 // The strip at the top of the window: load and clear the amp model and the cabinet, the cabinet
 // type, the settings cog and the Tone3000 button, and an information area with the model's name,
 // its calibration, a badge for the model's kind and the loaded cabinet. It reads the processor
-// every 200 ms; the last status message shows on its third row.
+// every 200 ms; the last status message shows on its third row. The Tone3000 button opens the
+// online library's menu, whose prompt and result windows keep their last search here.
 
 #include <array>
 #include <functional>
@@ -17,8 +18,15 @@
 #include "ui/HeaderPillToggle.h"
 #include "ui/HeaderStatusBadge.h"
 #include "ui/PedalKnob.h"
+#include "ui/Tone3000Desktop.h"
+#include "ui/Tone3000SearchCache.h"
 
 class RigforgeAudioProcessor;
+
+namespace rigforge
+{
+class Tone3000SearchGate;
+}
 
 namespace rigforge
 {
@@ -39,6 +47,36 @@ public:
     int getInfoAreaRight() const noexcept { return infoAreaRight; }
 
     void loadCab();
+
+    //==============================================================================================
+    // The Tone3000 menu, its search prompt and result windows (every callback of a window checks
+    // that this header bar still exists).
+
+    /** "Connect to Network" / "Connected", "Search", "Featured", "Reset Login" on the Tone3000 button. */
+    void showTone3000Menu();
+    /** What a chosen menu item does; 0 (dismissed) does nothing. */
+    void handleTone3000MenuResult (int result);
+    /** Reopens the cached search's results, with further pages when the cache says there are more. */
+    void showTone3000CachedSearchResults();
+    /** The featured picks in a window, or a box saying why there are none. */
+    void showTone3000FeaturedMenu();
+    /** The search prompt: empty for a new search, else filled from the cache. */
+    void showTone3000SearchPrompt (bool newSearch);
+    /** The prompt's answer: stores the key and opens a results window that runs the search. */
+    void finishTone3000SearchPrompt (int result, const Tone3000SearchAnswers& answers);
+    void openTone3000ResultsWindow (juce::Component* anchor, const juce::String& title, std::vector<Tone3000ModelInfo> models,
+                                    std::vector<Tone3000ResultGroupInfo> groups, const juce::String& countNoun,
+                                    Tone3000ResultsComponent::ChoiceCallback choice,
+                                    Tone3000ResultsComponent::Fetcher nextPageFetcher,
+                                    Tone3000ResultsComponent::Fetcher firstPageFetcher, bool hasMore, int nextPage,
+                                    const juce::String& selectedKey,
+                                    Tone3000ResultsComponent::ResultsChangedCallback resultsChanged,
+                                    Tone3000ResultsComponent::SelectionChangedCallback selectionChanged,
+                                    Tone3000ResultsComponent::NewSearchCallback newSearch);
+
+    Tone3000SearchCache& getTone3000SearchCache() noexcept { return tone3000Cache; }
+    /** How the menu, prompt, boxes and windows show; tests replace it to run without a display. */
+    Tone3000Desktop tone3000Desktop = Tone3000Desktop::system();
 
     HeaderPillButton& getLoadModelButton() noexcept { return loadModelButton; }
     HeaderPillButton& getTone3000Button() noexcept { return tone3000Button; }
@@ -75,6 +113,11 @@ private:
     void refreshSceneBox();
     void updateHiddenKnobs();
     juce::String makeDebugLine (int cabMode, const juce::String& cabNamPath) const;
+    void connectTone3000Login();
+    void disconnectTone3000();
+    Tone3000ResultsComponent::ChoiceCallback tone3000DownloadCallback();
+    Tone3000ResultsComponent::SelectionChangedCallback tone3000SelectionCallback();
+    Tone3000ResultsComponent::NewSearchCallback tone3000NewSearchCallback();
 
     RigforgeAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
@@ -96,6 +139,9 @@ private:
     int infoAreaRight = 0;
     juce::Rectangle<int> infoArea;
     bool refreshing = false;
+
+    Tone3000SearchCache tone3000Cache;
+    std::shared_ptr<Tone3000SearchGate> tone3000Gate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderBar)
 };

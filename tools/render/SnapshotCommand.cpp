@@ -5,6 +5,7 @@
 
 #include "ProcessorSetup.h"
 #include "RigOptions.h"
+#include "Tone3000Snapshot.h"
 #include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
 
@@ -23,6 +24,7 @@ struct SnapshotOptions
     juce::File input, output;
     int blockSize = kDefaultBlockSize;
     RigOptions rig;
+    Tone3000SnapshotOptions tone3000;
 };
 
 SnapshotOptions parseSnapshotOptions (Arguments& args)
@@ -31,11 +33,13 @@ SnapshotOptions parseSnapshotOptions (Arguments& args)
     while (! args.empty())
     {
         const auto option = args.next();
-        if (! takeCommonOption (option, args, options) && ! parseRigOption (option, args, options.rig))
+        if (! takeCommonOption (option, args, options) && ! parseRigOption (option, args, options.rig)
+            && ! parseTone3000SnapshotOption (option, args, options.tone3000))
             throwUnknownOption (option);
     }
     if (options.output == juce::File())
         throw ToolError ("snapshot: --out is required (see --help)");
+    checkTone3000SnapshotOptions (options.tone3000);
     return options;
 }
 
@@ -63,7 +67,8 @@ juce::String snapshotCommandHelp()
            "  Sets up the rig as the whole-rig options say (the same options as above, without\n"
            "  --save-state), plays IN.wav through it when given so that the meters and the tuner show\n"
            "  what it produced, opens the window and writes it at 1:1 pixels as a PNG. Needs no\n"
-           "  display. --set showQuickStartOnLaunch=0 draws the window without the Quick Start guide.\n";
+           "  display. --set showQuickStartOnLaunch=0 draws the window without the Quick Start guide.\n"
+           + tone3000SnapshotHelp();
 }
 
 int runSnapshotCommand (Arguments args)
@@ -81,6 +86,9 @@ int runSnapshotCommand (Arguments args)
         BlockRunner (processor, options.blockSize).run (input->samples, [&] (int) { processor.tellAudioThreadNotices(); });
 
     juce::Image image;
+    if (options.tone3000.wanted())
+        image = drawTone3000Snapshot (processor, options.tone3000);
+    else
     {
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         if (editor == nullptr || editor->getLocalBounds().isEmpty())
