@@ -151,11 +151,15 @@ private:
     void buildChildren();
     void updateSummary();
     void showSelectedTone();
+    void setVariantsShown (bool shown);
     void updateButtonStates();
     void selectToneByKey (const juce::String& key);
+    void selectToneRow (int row);
+    void chooseTone (int row);
+    void chooseVariant (int row);
+    void showMessage (const juce::String& text);
     void finishInitialLoad (const FetchResult& result, const juce::String& error);
     void finishLoadMore (const FetchResult& result, const juce::String& error, const juce::String& keptKey);
-    void takeNewResults();
 
     juce::String title;
     std::vector<Tone3000ModelInfo> models;

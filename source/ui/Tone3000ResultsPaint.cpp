@@ -1,0 +1,97 @@
+// How the results browser and its two kinds of list rows are drawn.
+
+#include "ui/Tone3000ResultsComponent.h"
+
+namespace rigforge
+{
+namespace
+{
+void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::uint32 colour)
+{
+    g.setColour (juce::Colour (colour));
+    g.fillRoundedRectangle (area, corner);
+}
+
+void panel (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 fill, juce::uint32 outline)
+{
+    fillRounded (g, area, 10.0f, fill);
+    g.setColour (juce::Colour (outline));
+    g.drawRoundedRectangle (area, 10.0f, 1.0f);
+}
+
+juce::Rectangle<float> box (int x, int y, int w, int h)
+{
+    return juce::Rectangle<int> (x, y, juce::jmax (0, w), juce::jmax (0, h)).toFloat();
+}
+
+juce::uint32 rowColour (int row, bool selected, juce::uint32 odd, juce::uint32 even)
+{
+    if (selected)
+        return 0xff394d6e;
+    return (row % 2 != 0) ? odd : even;
+}
+} // namespace
+
+void Tone3000ResultsComponent::paint (juce::Graphics& g)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    g.fillAll (juce::Colour (0xff0c0f15));
+
+    fillRounded (g, box (6, 9, W - 12, H - 12), 12.0f, 0x5a000000);
+    const auto card = box (6, 6, W - 12, H - 12);
+    fillRounded (g, card, 12.0f, 0xff141820);
+    g.setColour (juce::Colour (0xff566684));
+    g.drawRoundedRectangle (card, 12.0f, 1.5f);
+
+    panel (g, box (16, 16, W - 32, H - 32), 0xff222834, 0x8c687a9c);
+    fillRounded (g, box (16, 16, W - 32, 56), 10.0f, 0xff2c374a);
+    g.setColour (juce::Colour (0xbf62baff));
+    g.fillRect (box (16, 70, W - 32, 2));
+
+    if (isInOverlayState())
+    {
+        panel (g, box (32, 88, W - 64, H - 176), 0xff1a1f28, 0xff46526c);
+        return;
+    }
+    // The details panel ends 32 from the right edge, as the tone panel starts 32 from the left.
+    panel (g, box (32, 88, 334, H - 176), 0xff1a1f28, 0xff46526c);
+    panel (g, box (382, 88, W - 414, H - 176), 0xff1b202a, 0xff48546e);
+}
+
+void Tone3000ResultsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)
+{
+    const int W = juce::jmax (0, width);
+    const int H = juce::jmax (0, height);
+    fillRounded (g, box (8, 6, W - 16, H - 12), 8.0f, rowColour (row, rowIsSelected, 0xff191e27, 0xff1d232e));
+    if (! juce::isPositiveAndBelow (row, (int) groups.size()))
+        return;
+
+    const auto& group = groups[(size_t) row];
+    const int textHeight = juce::jmax (0, H - 28);
+    const int firstLine = juce::jmin (20, textHeight);
+    g.setColour (juce::Colour (0xfff5f6fa));
+    g.setFont (juce::Font (15.0f, juce::Font::bold));
+    g.drawFittedText (fitTone3000ListText (group.title, 68), 20, 14, juce::jmax (0, W - 40), firstLine,
+                      juce::Justification::centredLeft, 1);
+    g.setColour (juce::Colour (0xffb0bbd1));
+    g.setFont (juce::Font (12.5f, juce::Font::plain));
+    g.drawFittedText (fitTone3000ListText (tone3000MetaLine (group), 118), 20, 14 + firstLine, juce::jmax (0, W - 40),
+                      textHeight - firstLine, juce::Justification::centredLeft, 1);
+}
+
+void Tone3000ResultsComponent::VariantListModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height,
+                                                                   bool rowIsSelected)
+{
+    const int W = juce::jmax (0, width);
+    const int H = juce::jmax (0, height);
+    fillRounded (g, box (4, 2, W - 8, H - 4), 6.0f, rowColour (row, rowIsSelected, 0xff1b202a, 0xff1f2530));
+    if (! juce::isPositiveAndBelow (row, (int) owner->variants.size()))
+        return;
+
+    g.setColour (juce::Colour (0xfff5f6fa));
+    g.setFont (juce::Font (14.0f, juce::Font::bold));
+    g.drawFittedText (tone3000VariantLabel (owner->variants[(size_t) row]), 14, 2, juce::jmax (0, W - 28),
+                      juce::jmax (0, H - 4), juce::Justification::centredLeft, 1);
+}
+} // namespace rigforge
