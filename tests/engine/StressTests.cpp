@@ -75,7 +75,10 @@ public:
                 restartAt (kHostRates[(size_t) rateIndex (random)]);
                 untilRestart = blocksUntilRestart (random);
             }
-            const int n = std::clamp ((int) std::lround (std::exp (logSize (random))), 1, kMaxBlock);
+            // Every 64th block is one of the extremes, 1 or 4096 samples, in turn.
+            const bool extreme = tally.blocks % 64 == 63;
+            const int n = extreme ? ((tally.blocks / 64) % 2 == 0 ? 1 : kMaxBlock)
+                                  : std::clamp ((int) std::lround (std::exp (logSize (random))), 1, kMaxBlock);
             if (position + (size_t) n > input.size())
                 position = 0;
             playCounted (input.data() + position, n);
@@ -167,6 +170,8 @@ TEST (Stress, TheAudioThreadStaysCleanWhileTheRigChangesUnderIt)
     EXPECT_EQ (tally.outOfRange, 0u) << "largest " << tally.largest;
     EXPECT_GT (tally.blocks, 100u);
     EXPECT_GT (tally.rateChanges, 0u);
+    EXPECT_EQ (tally.smallestBlock, 1);
+    EXPECT_EQ (tally.largestBlock, kMaxBlock);
     EXPECT_GT (actions.count(), 20u);
 
     // The rig still plays afterwards: a known model and cabinet, the first scene, a steady tone.
