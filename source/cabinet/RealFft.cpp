@@ -26,8 +26,10 @@ constexpr unsigned kPlannerFlags = FFTW_ESTIMATE;
     the process; executing a plan on other (equally aligned) arrays is thread-safe. */
 PlanPair plansForSize (int size)
 {
+    // Never destroyed: the plans stay reachable until the process ends, so a leak checker
+    // (LeakSanitizer in the sanitizer build) does not take the cache for a leak at exit.
     static std::mutex plannerLock;
-    static std::map<int, PlanPair> plans;
+    static auto& plans = *new std::map<int, PlanPair>();
 
     const std::lock_guard<std::mutex> lock (plannerLock);
     if (auto found = plans.find (size); found != plans.end())

@@ -29,9 +29,11 @@ public:
         std::memcpy (raw.data(), &record, sizeof (Record));
         const auto count = sequence.load (std::memory_order_relaxed);
         sequence.store (count + 1, std::memory_order_relaxed); // odd: a publication is under way
-        std::atomic_thread_fence (std::memory_order_release);
+        // Release stores keep the odd count ahead of every word: a reader that sees a new word
+        // also sees the count move. (Ordered accesses rather than fences, which ThreadSanitizer
+        // cannot follow; on x86 they cost the same plain moves.)
         for (std::size_t i = 0; i < kWords; ++i)
-            words[i].store (raw[i], std::memory_order_relaxed);
+            words[i].store (raw[i], std::memory_order_release);
         sequence.store (count + 2, std::memory_order_release);
     }
 
@@ -42,9 +44,9 @@ public:
         for (;;)
         {
             const auto before = sequence.load (std::memory_order_acquire);
+            // Acquire loads keep the second look at the count behind every word.
             for (std::size_t i = 0; i < kWords; ++i)
-                raw[i] = words[i].load (std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_acquire);
+                raw[i] = words[i].load (std::memory_order_acquire);
             if ((before & 1u) == 0 && sequence.load (std::memory_order_relaxed) == before)
                 break;
         }

@@ -10,6 +10,21 @@ thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadFrees = 0;
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer owns malloc and operator new (it must see every allocation to check it), so here the
+// counter listens through the sanitizer's allocation hooks instead of replacing the allocator. The
+// hooks see the malloc family and operator new alike, and frees of non-null memory only.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) { ++threadAllocations; }
+void countFree (const volatile void*) { ++threadFrees; }
+
+[[maybe_unused]] const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree) != 0;
+} // namespace
+#else
 // The C allocation functions are counted too: Eigen and C code allocate with malloc, not with
 // operator new. They forward to glibc's own allocator.
 extern "C"
@@ -115,6 +130,7 @@ void operator delete (void* memory, std::align_val_t) noexcept { std::free (memo
 void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+#endif
 
 namespace rigforge::test
 {

@@ -25,11 +25,20 @@ constexpr bool fieldsAreUnique()
     return true;
 }
 
-/** With 41 scene rows, 41 filled places means every position is used once. */
+/** Every scene position is taken by exactly one row. (Counted on the table itself: GCC cannot
+    compare the scene table's pointers in a constant expression under the sanitizers' null check.) */
 constexpr bool scenePositionsAreUnique()
 {
-    for (const auto* parameter : kSceneParameters)
-        if (parameter == nullptr)
+    std::array<int, kNumSceneParameters> uses {};
+    for (const auto& parameter : kParameterTable)
+        if (parameter.scene.inScenes())
+        {
+            if (parameter.scene.position < 0 || parameter.scene.position >= kNumSceneParameters)
+                return false;
+            ++uses[(size_t) parameter.scene.position];
+        }
+    for (const int used : uses)
+        if (used != 1)
             return false;
     return true;
 }

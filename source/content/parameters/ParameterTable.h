@@ -209,18 +209,22 @@ constexpr auto makeSceneTable()
     return scene;
 }
 
-constexpr auto idsOf (const std::array<const ParameterDescriptor*, kNumSceneParameters>& scene)
+// Read from the table itself rather than through the scene table's pointers: GCC cannot evaluate
+// a member access through a pointer in a constant expression once UndefinedBehaviorSanitizer
+// checks it for null (the sanitizer build).
+constexpr auto sceneIdsOf (std::span<const ParameterDescriptor> table)
 {
     std::array<const char*, kNumSceneParameters> ids {};
-    for (size_t i = 0; i < scene.size(); ++i)
-        ids[i] = scene[i] != nullptr ? scene[i]->id : nullptr;
+    for (const auto& parameter : table)
+        if (parameter.scene.inScenes())
+            ids.at ((size_t) parameter.scene.position) = parameter.id;
     return ids;
 }
 } // namespace detail
 
 /** The parameters a scene sets, in scene table order (user slots and the saved state rely on it). */
 inline constexpr auto kSceneParameters = detail::makeSceneTable();
-inline constexpr auto kSceneParameterIds = detail::idsOf (kSceneParameters);
+inline constexpr auto kSceneParameterIds = detail::sceneIdsOf (kParameterTable);
 
 /** The row of a parameter ID, or nullptr. */
 const ParameterDescriptor* findParameter (const char* id) noexcept;
