@@ -26,6 +26,21 @@ double wrapToRing (double position) noexcept
     return position - BiampDoubler::kRingSize * std::floor (position / BiampDoubler::kRingSize);
 }
 
+/** wrapToRing, bit for bit, for a position at most one ring outside it, as every per-sample step
+    leaves it: the ring's size is a power of two, so the division and floor only pick one of these
+    three subtractions, which is cheaper done by comparison. */
+double wrapNearRing (double position) noexcept
+{
+    constexpr double ring = BiampDoubler::kRingSize;
+    if (position >= 0.0 && position < ring)
+        return position;
+    if (position >= ring && position < 2.0 * ring)
+        return position - ring;
+    if (position < 0.0 && position >= -ring)
+        return position + ring;
+    return wrapToRing (position);
+}
+
 /** Four-point Catmull-Rom interpolation between y0 and y1. */
 float catmullRom (float ym1, float y0, float y1, float y2, float t) noexcept
 {
@@ -158,18 +173,18 @@ float BiampDoubler::readTap (Tap& tap) noexcept
         splice (tap);
 
     const double modulation = std::sin (juce::MathConstants<double>::twoPi * tap.lfoPhase) * tap.lfoDepth;
-    float value = interpolateAt (wrapToRing (tap.position + modulation));
+    float value = interpolateAt (wrapNearRing (tap.position + modulation));
 
     if (tap.crossfadeRemaining > 0)
     {
-        const float before = interpolateAt (wrapToRing (tap.previousPosition + modulation));
+        const float before = interpolateAt (wrapNearRing (tap.previousPosition + modulation));
         const float s = smoothstep ((float) (kSpliceCrossfadeSamples - tap.crossfadeRemaining) / (float) kSpliceCrossfadeSamples);
         value = s * value + (1.0f - s) * before;
-        tap.previousPosition = wrapToRing (tap.previousPosition + tap.rateRatio);
+        tap.previousPosition = wrapNearRing (tap.previousPosition + tap.rateRatio);
         --tap.crossfadeRemaining;
     }
 
-    tap.position = wrapToRing (tap.position + tap.rateRatio);
+    tap.position = wrapNearRing (tap.position + tap.rateRatio);
     tap.lfoPhase += tap.lfoIncrement;
     if (tap.lfoPhase >= 1.0)
         tap.lfoPhase -= 1.0;
@@ -179,8 +194,9 @@ float BiampDoubler::readTap (Tap& tap) noexcept
 
 float BiampDoubler::interpolateAt (double position) const noexcept
 {
+    // Positions are wrapped into the ring, never negative, so truncation is the floor.
     const int i = (int) position;
-    const float t = (float) (position - std::floor (position));
+    const float t = (float) (position - i);
     return catmullRom (ring[(size_t) ((i - 1) & kRingMask)], ring[(size_t) (i & kRingMask)],
                        ring[(size_t) ((i + 1) & kRingMask)], ring[(size_t) ((i + 2) & kRingMask)], t);
 }

@@ -84,8 +84,14 @@ void CabinetVoicing::selectVoice (int newVoice) noexcept
 void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) noexcept
 {
     jassert (samples != nullptr || numSamples <= 0);
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = lowPass.processSample (highPass.processSample (samples[i]));
+    if (numSamples <= 0)
+        return;
+    // Each filter runs over the whole block with JUCE's block loop, which keeps its memories and
+    // coefficients in registers; sample by sample, every call reloads them.
+    juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) numSamples);
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+    highPass.process (context);
+    lowPass.process (context);
 
     const int requested = juce::jlimit (0, kNumVoices - 1, (int) std::lround (cabVoice));
     if (sampleRate > 0.0 && requested != voice)
@@ -93,12 +99,7 @@ void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) no
 
     if (voice == 0)
         return;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float x = samples[i];
-        for (auto& filter : voiceFilters)
-            x = filter.processSample (x);
-        samples[i] = x;
-    }
+    for (auto& filter : voiceFilters)
+        filter.process (context);
 }
 } // namespace rigforge

@@ -88,6 +88,8 @@ void Chorus::process (float* left, float* right, int numSamples, const Settings&
 
     cleared = false;
     const double maxDelay = lineLength - 1;
+    // Once the fade has settled its shares stay put: two square roots per block, not per sample.
+    const auto settledShares = squareRootLawShares (fade.getTargetValue());
     for (int i = 0; i < numSamples; ++i)
     {
         const double u = phase / juce::MathConstants<double>::twoPi;
@@ -104,7 +106,7 @@ void Chorus::process (float* left, float* right, int numSamples, const Settings&
         wetLeft += wetCoefficient * (delayedLeft - wetLeft);
         wetRight += wetCoefficient * (delayedRight - wetRight);
 
-        const auto shares = squareRootLawShares (fade.getNextValue());
+        const auto shares = fade.isSmoothing() ? squareRootLawShares (fade.getNextValue()) : settledShares;
         left[i] = shares.mix (left[i], wetLeft);
         right[i] = shares.mix (right[i], wetRight);
 

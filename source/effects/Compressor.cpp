@@ -1,9 +1,11 @@
 #include "effects/Compressor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -61,22 +63,45 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
     jassert (samples != nullptr || numSamples <= 0);
     const auto curve = Curve::forSustain (sustain);
     const float envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
+    constexpr float kNepersToDecibels = 8.68588963806503655f;  // 20 / ln 10
+    constexpr float kDecibelsToNepers = 0.115129254649702284f; // ln 10 / 20
 
-    for (int i = 0; i < numSamples; ++i)
+    // In pieces through a scratch buffer on the stack: the two recurrences (envelope, gain
+    // smoothing) run sample by sample; the logarithm, the exponential and the saturation between
+    // and after them run over the whole piece, where they vectorise. `values` holds the envelope,
+    // then the target gain, then the smoothed gain.
+    std::array<float, 128> values;
+    for (int start = 0; start < numSamples; start += (int) values.size())
     {
-        const float x = samples[i];
-        const float h = sideChain.processSample (x);
-        const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x));
+        float* x = samples + start;
+        const int n = std::min ((int) values.size(), numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            const float h = sideChain.processSample (x[i]);
+            const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x[i]));
+            const float c = envelope < d ? envelopeAttack : envelopeRelease;
+            envelope = c * envelope + (1.0f - c) * d;
+            values[(size_t) i] = envelope;
+        }
 
-        const float c = envelope < d ? envelopeAttack : envelopeRelease;
-        envelope = c * envelope + (1.0f - c) * d;
-        const float levelDb = envelope > 0.0f ? linearToDecibels (envelope) : kMeterFloorDb;
+        for (int i = 0; i < n; ++i)
+        {
+            const float e = values[(size_t) i];
+            const float levelDb = e > 0.0f ? kNepersToDecibels * fastLog (e) : kMeterFloorDb;
+            const float gainDb = staticGainDb (curve, levelDb);
+            values[(size_t) i] = gainDb <= kSilenceFloorDb ? 0.0f : fastExp (gainDb * kDecibelsToNepers);
+        }
 
-        const float target = decibelsToGain (staticGainDb (curve, levelDb));
-        const float g = target < smoothedGain ? gainAttack : gainRelease;
-        smoothedGain = g * smoothedGain + (1.0f - g) * target;
+        for (int i = 0; i < n; ++i)
+        {
+            const float target = values[(size_t) i];
+            const float g = target < smoothedGain ? gainAttack : gainRelease;
+            smoothedGain = g * smoothedGain + (1.0f - g) * target;
+            values[(size_t) i] = smoothedGain;
+        }
 
-        samples[i] = std::tanh (kSaturationDrive * smoothedGain * x) / kSaturationDrive;
+        for (int i = 0; i < n; ++i)
+            x[i] = fastTanh (kSaturationDrive * values[(size_t) i] * x[i]) / kSaturationDrive;
     }
 }
 

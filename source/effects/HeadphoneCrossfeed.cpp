@@ -59,21 +59,42 @@ void HeadphoneCrossfeed::process (float* left, float* right, int numSamples) noe
     const float c = lowPassCoefficient;
     const auto own = (float) kOwnSideShare;
     const auto other = (float) kOtherSideShare;
+    // The cross-feed runs sample by sample on local copies of its memories; then each side's
+    // filters run over the whole block with JUCE's block loop, which keeps their memories and
+    // coefficients in registers.
+    float heldLeft = lowPassLeft, heldRight = lowPassRight;
+    int index = delayIndex;
+    float* lineLeft = delayLeft.data();
+    float* lineRight = delayRight.data();
     for (int i = 0; i < numSamples; ++i)
     {
         const float l = left[i];
         const float r = right[i];
-        lowPassLeft += c * (l - lowPassLeft);
-        lowPassRight += c * (r - lowPassRight);
+        heldLeft += c * (l - heldLeft);
+        heldRight += c * (r - heldRight);
 
-        const float delayedLeft = delayLeft[(size_t) delayIndex];
-        const float delayedRight = delayRight[(size_t) delayIndex];
-        delayLeft[(size_t) delayIndex] = lowPassLeft;
-        delayRight[(size_t) delayIndex] = lowPassRight;
-        delayIndex = (delayIndex + 1) % length;
+        const float delayedLeft = lineLeft[index];
+        const float delayedRight = lineRight[index];
+        lineLeft[index] = heldLeft;
+        lineRight[index] = heldRight;
+        if (++index == length)
+            index = 0;
 
-        left[i] = eqLeft.process (own * l + other * delayedRight);
-        right[i] = eqRight.process (own * r + other * delayedLeft);
+        left[i] = own * l + other * delayedRight;
+        right[i] = own * r + other * delayedLeft;
+    }
+    lowPassLeft = heldLeft;
+    lowPassRight = heldRight;
+    delayIndex = index;
+
+    if (numSamples <= 0)
+        return;
+    for (auto [samples, eq] : { std::pair { left, &eqLeft }, std::pair { right, &eqRight } })
+    {
+        juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) numSamples);
+        const juce::dsp::ProcessContextReplacing<float> context (block);
+        eq->peak.process (context);
+        eq->shelf.process (context);
     }
 }
 } // namespace rigforge

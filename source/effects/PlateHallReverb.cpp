@@ -23,6 +23,56 @@ int scaledLength (double factor, int samplesAt48k) noexcept
 {
     return std::max (1, (int) std::lround (factor * samplesAt48k));
 }
+
+/** Blocks run in pieces of at most this many samples, never across a comb's wrap. */
+constexpr int kChunk = 256;
+
+/** Runs one side's eight combs over a piece that crosses no comb's wrap, adding their outputs to
+    `sums` in comb order. A comb is longer than the piece, so no sample reads what the piece
+    wrote: the combs run four at a time, their damping recurrences overlapping in the processor
+    instead of each waiting on its own previous sample. */
+template <typename Combs>
+void runCombs (Combs& combs, const float* x, float* sums, int numSamples, float damping) noexcept
+{
+    static_assert (std::tuple_size_v<Combs> % 4 == 0);
+    const float d = damping;
+    for (size_t first = 0; first < combs.size(); first += 4)
+    {
+        auto& c0 = combs[first];
+        auto& c1 = combs[first + 1];
+        auto& c2 = combs[first + 2];
+        auto& c3 = combs[first + 3];
+        float* p0 = c0.buffer.data() + c0.index;
+        float* p1 = c1.buffer.data() + c1.index;
+        float* p2 = c2.buffer.data() + c2.index;
+        float* p3 = c3.buffer.data() + c3.index;
+        float f0 = c0.filter, f1 = c1.filter, f2 = c2.filter, f3 = c3.filter;
+        const float g0 = c0.feedback, g1 = c1.feedback, g2 = c2.feedback, g3 = c3.feedback;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float o0 = p0[i], o1 = p1[i], o2 = p2[i], o3 = p3[i];
+            f0 = (1.0f - d) * o0 + d * f0;
+            f1 = (1.0f - d) * o1 + d * f1;
+            f2 = (1.0f - d) * o2 + d * f2;
+            f3 = (1.0f - d) * o3 + d * f3;
+            p0[i] = f0 * g0 + x[i];
+            p1[i] = f1 * g1 + x[i];
+            p2[i] = f2 * g2 + x[i];
+            p3[i] = f3 * g3 + x[i];
+            sums[i] = sums[i] + o0 + o1 + o2 + o3;
+        }
+        c0.filter = f0;
+        c1.filter = f1;
+        c2.filter = f2;
+        c3.filter = f3;
+        for (auto* comb : { &c0, &c1, &c2, &c3 })
+        {
+            comb->index += numSamples;
+            if (comb->index == (int) comb->buffer.size())
+                comb->index = 0;
+        }
+    }
+}
 } // namespace
 
 PlateHallReverb::Settings PlateHallReverb::settingsFor (Variant variant, double decay, double toneKnob) noexcept
@@ -93,31 +143,57 @@ void PlateHallReverb::process (const float* left, const float* right, float* wet
     applySettings (settings);
     const int preDelaySamples = std::clamp ((int) (settings.preDelayMs * rate / 1000.0), 1, preDelayLength);
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<float, kChunk> x;
+    for (int start = 0; start < numSamples;)
     {
-        int readIndex = preDelayWrite - preDelaySamples;
-        if (readIndex < 0)
-            readIndex += preDelayLength;
-        const float x = preDelay[(size_t) readIndex];
-        preDelay[(size_t) preDelayWrite] = (left[i] + right[i]) * inputGain * 0.5f;
-        if (++preDelayWrite == preDelayLength)
-            preDelayWrite = 0;
+        int n = std::min (numSamples - start, kChunk);
+        for (const auto& side : combs)
+            for (const auto& comb : side)
+                n = std::min (n, (int) comb.buffer.size() - comb.index);
 
-        float sums[2] = { 0.0f, 0.0f };
+        for (int i = 0; i < n; ++i)
+        {
+            int readIndex = preDelayWrite - preDelaySamples;
+            if (readIndex < 0)
+                readIndex += preDelayLength;
+            x[(size_t) i] = preDelay[(size_t) readIndex];
+            preDelay[(size_t) preDelayWrite] = (left[start + i] + right[start + i]) * inputGain * 0.5f;
+            if (++preDelayWrite == preDelayLength)
+                preDelayWrite = 0;
+        }
+
+        float* sums[2] = { wetLeft + start, wetRight + start };
         for (int side = 0; side < 2; ++side)
-            for (auto& comb : combs[(size_t) side])
-                sums[side] += comb.process (x, damping);
-
-        for (int side = 0; side < 2; ++side)
-            for (auto& allpass : allpasses[(size_t) side])
-                sums[side] = allpass.process (sums[side], allpassFeedback);
-
-        wetLeft[i] = sums[0] * wetGain;
-        wetRight[i] = sums[1] * wetGain;
+        {
+            float* sum = sums[side];
+            std::fill (sum, sum + n, 0.0f);
+            runCombs (combs[(size_t) side], x.data(), sum, n, damping);
+            auto& sideAllpasses = allpasses[(size_t) side];
+            for (int i = 0; i < n; ++i)
+            {
+                float y = sum[i];
+                for (auto& allpass : sideAllpasses)
+                    y = allpass.process (y, allpassFeedback);
+                sum[i] = y * wetGain;
+            }
+        }
+        start += n;
     }
 
-    applyTone (wetLeft, numSamples, tone[0]);
-    applyTone (wetRight, numSamples, tone[1]);
+    // The tone stage, both sides in one loop so their recurrences overlap.
+    const float q = tonePole;
+    ToneFilter l = tone[0], r = tone[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        l.first = (1.0f - q) * wetLeft[i] + q * l.first;
+        l.second = (1.0f - q) * l.first + q * l.second;
+        wetLeft[i] = l.second + toneAmount * (wetLeft[i] - l.second);
+        r.first = (1.0f - q) * wetRight[i] + q * r.first;
+        r.second = (1.0f - q) * r.first + q * r.second;
+        wetRight[i] = r.second + toneAmount * (wetRight[i] - r.second);
+    }
+    tone[0] = l;
+    tone[1] = r;
 }
 
 void PlateHallReverb::applyTone (float* wet, int numSamples, ToneFilter& filter) const noexcept

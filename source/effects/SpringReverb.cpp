@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/FastMath.h"
+#include "dsp/TurningSine.h"
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -121,6 +123,7 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
     const auto cross = (float) s.crossFeedback;
     const auto drive = (float) s.drive;
     const auto tone = (float) s.tone;
+    TurningSine lfoA (lineA.phase, lineA.phaseIncrement), lfoB (lineB.phase, lineB.phaseIncrement);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -132,13 +135,21 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
         for (size_t d = 0; d < inputDiffusers.size(); ++d)
             y = inputDiffusers[d].process (y, kInputDiffuserFeedback[d]);
 
-        const double modA = lineA.nextModulation();
-        const double modB = lineB.nextModulation();
+        // The phases advance (and wrap) as nextModulation() advances them; the sines come from
+        // the turning pairs.
+        const double modA = lfoA.next();
+        const double modB = lfoB.next();
+        for (auto* line : { &lineA, &lineB })
+        {
+            line->phase += line->phaseIncrement;
+            if (line->phase > juce::MathConstants<double>::twoPi)
+                line->phase -= juce::MathConstants<double>::twoPi;
+        }
         const float lowA = onePole (lineA.read (lineA.centre + modA * s.depthA), linePole, lineA.lowPass);
         const float lowB = onePole (lineB.read (lineB.centre + modB * s.depthB), linePole, lineB.lowPass);
 
-        lineA.push (kLineCeiling * std::tanh (drive * (y + self * lowA + cross * lowB)));
-        lineB.push (kLineCeiling * std::tanh (drive * (y + self * lowB + cross * lowA)));
+        lineA.push (kLineCeiling * fastTanh (drive * (y + self * lowA + cross * lowB)));
+        lineB.push (kLineCeiling * fastTanh (drive * (y + self * lowB + cross * lowA)));
 
         const float diffusedLeft = outputLeft.process (lowA + kOutputCrossShare * lowB, kOutputDiffuserFeedback);
         const float diffusedRight = outputRight.process (lowB + kOutputCrossShare * lowA, kOutputDiffuserFeedback);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -85,25 +86,45 @@ void ToneSwitches::process (float* left, float* right, int numSamples, const Set
 
     if (! isActive (settings, sweeten, kAudibleSweeten))
         return;
-    processSide (sides[0], left, numSamples);
-    processSide (sides[1], right, numSamples);
+    // In pieces of at most 128 samples, the size of the scratch buffer processSide keeps on the stack.
+    constexpr int chunk = 128;
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int n = std::min (chunk, numSamples - start);
+        processSide (sides[0], left + start, n);
+        processSide (sides[1], right + start, n);
+    }
 }
 
 void ToneSwitches::processSide (Side& side, float* samples, int numSamples) noexcept
 {
+    // Three passes over at most 128 samples: the filters (a recurrence), the saturation (which
+    // vectorises on its own), then the low-pass (a recurrence) and the mix.
+    std::array<float, 128> filtered;
+    jassert (numSamples <= (int) filtered.size());
+    auto chain = side.filters;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float y = samples[i];
+        for (auto& filter : chain)
+            y = filter.processSample (y);
+        filtered[(size_t) i] = y;
+    }
+    side.filters = chain;
+
     const auto drive = (float) current.drive;
+    for (int i = 0; i < numSamples; ++i)
+        filtered[(size_t) i] = fastTanh (drive * filtered[(size_t) i]);
+
     const auto mix = (float) current.mix;
     const auto gain = (float) current.gain;
     const auto pole = (float) current.lowPassPole;
+    float lowPass = side.lowPass;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float v = samples[i];
-        float y = v;
-        for (auto& filter : side.filters)
-            y = filter.processSample (y);
-        const float saturated = std::tanh (drive * y);
-        side.lowPass = (1.0f - pole) * saturated + pole * side.lowPass;
-        samples[i] = ((1.0f - mix) * v + mix * side.lowPass) * gain;
+        lowPass = (1.0f - pole) * filtered[(size_t) i] + pole * lowPass;
+        samples[i] = ((1.0f - mix) * samples[i] + mix * lowPass) * gain;
     }
+    side.lowPass = lowPass;
 }
 } // namespace rigforge

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "dsp/OnePole.h"
+#include "dsp/TurningSine.h"
 
 namespace rigforge
 {
@@ -59,10 +60,11 @@ void VidovTremolo::process (float* left, float* right, int numSamples, const Set
     }
 
     const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
+    TurningSine lfo (phase, increment);
     for (int i = 0; i < numSamples; ++i)
     {
         depthSmoothed += (target - depthSmoothed) * depthCoefficient;
-        const double sine = std::sin (phase);
+        const double sine = lfo.next();
         phase += increment;
         if (phase > juce::MathConstants<double>::twoPi)
             phase -= juce::MathConstants<double>::twoPi;
