@@ -29,7 +29,7 @@ juce::String currentCabNamFileName (const RigState& state)
 {
     juce::String path;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         path = state.assets.cabNamPath;
     }
     return fileNameOf (path);

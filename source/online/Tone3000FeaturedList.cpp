@@ -93,14 +93,14 @@ void finishGroup (Tone3000ResultGroupInfo& group)
 
 void Tone3000FeaturedList::setResourceFolder (const juce::File& folder)
 {
-    const juce::SpinLock::ScopedLockType lock (client.rigState().stateLock);
+    const StateLock::ScopedLockType lock (client.rigState().stateLock);
     folderOverride = folder;
 }
 
 juce::File Tone3000FeaturedList::resourceFolder() const
 {
     {
-        const juce::SpinLock::ScopedLockType lock (client.rigState().stateLock);
+        const StateLock::ScopedLockType lock (client.rigState().stateLock);
         if (folderOverride != juce::File())
             return folderOverride;
     }

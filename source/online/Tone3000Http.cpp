@@ -50,13 +50,14 @@ Tone3000Client::Tone3000Client (RigState& rigState) : state (rigState), site (RI
 
 void Tone3000Client::setSiteAddress (const juce::String& siteAddress)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
-    site = siteAddress.trim().trimCharactersAtEnd ("/");
+    auto address = siteAddress.trim().trimCharactersAtEnd ("/"); // swapped in; the old one is freed after the lock
+    const StateLock::ScopedLockType lock (state.stateLock);
+    site.swapWith (address);
 }
 
 juce::String Tone3000Client::siteAddress() const
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     return site;
 }
 

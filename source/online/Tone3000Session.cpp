@@ -18,9 +18,9 @@ juce::var objectWith (std::initializer_list<std::pair<const char*, juce::String>
 
 void Tone3000Client::storeSession (const juce::String& accessToken, const juce::String& refreshToken)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
-    state.onlineSession.tone3000AccessToken = accessToken;
-    state.onlineSession.tone3000RefreshToken = refreshToken;
+    OnlineSession session { accessToken, refreshToken }; // swapped in; the old one is freed after the lock
+    const StateLock::ScopedLockType lock (state.stateLock);
+    std::swap (state.onlineSession, session);
 }
 
 bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::String& accessToken,
@@ -79,7 +79,7 @@ bool Tone3000Client::refreshTone3000Session (juce::String& error)
     error = {};
     juce::String access, refresh;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         access = state.onlineSession.tone3000AccessToken.trim();
         refresh = state.onlineSession.tone3000RefreshToken.trim();
     }
@@ -107,7 +107,7 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
     error = {};
     juce::String storedKey, access;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         storedKey = state.settings.tone3000ApiToken.trim();
         access = state.onlineSession.tone3000AccessToken.trim();
     }
@@ -127,7 +127,7 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
     juce::String exchangeError;
     if (exchangeTone3000ApiKey (storedKey, exchangeError))
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         access = state.onlineSession.tone3000AccessToken.trim();
     }
     token = access.isNotEmpty() ? access : storedKey;
@@ -141,7 +141,7 @@ bool Tone3000Client::renewAfterUnauthorised (juce::String& token, juce::String& 
     {
         juce::String storedKey;
         {
-            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            const StateLock::ScopedLockType lock (state.stateLock);
             storedKey = state.settings.tone3000ApiToken;
         }
         if (! exchangeTone3000ApiKey (storedKey, error))

@@ -1,13 +1,25 @@
 #include "support/AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+
+#include "content/StateLock.h"
 
 namespace
 {
 thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadFrees = 0;
+// Any thread's, while that thread holds the state lock.
+std::atomic<std::size_t> allocationsUnderLock { 0 }, freesUnderLock { 0 };
+
+void countAllocation() noexcept
+{
+    ++threadAllocations;
+    if (rigforge::StateLock::isHeldByThisThread())
+        allocationsUnderLock.fetch_add (1, std::memory_order_relaxed);
+}
 } // namespace
 
 // The C allocation functions are counted too: Eigen and C code allocate with malloc, not with
@@ -25,37 +37,41 @@ void __libc_free (void*);
 void free (void* memory)
 {
     if (memory != nullptr)
+    {
         ++threadFrees;
+        if (rigforge::StateLock::isHeldByThisThread())
+            freesUnderLock.fetch_add (1, std::memory_order_relaxed);
+    }
     __libc_free (memory);
 }
 
 void* malloc (std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* memory, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_realloc (memory, size);
 }
 
 void* memalign (std::size_t alignment, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_memalign (alignment, size);
 }
 
@@ -63,7 +79,7 @@ int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
 {
     if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
-    ++threadAllocations;
+    countAllocation();
     void* result = __libc_memalign (alignment, size);
     if (result == nullptr)
         return ENOMEM;
@@ -120,6 +136,8 @@ namespace rigforge::test
 {
 std::size_t allocationsOnThisThread() noexcept { return threadAllocations; }
 std::size_t freesOnThisThread() noexcept { return threadFrees; }
+std::size_t allocationsUnderStateLock() noexcept { return allocationsUnderLock.load(); }
+std::size_t freesUnderStateLock() noexcept { return freesUnderLock.load(); }
 
 ScopedAllocationCount::ScopedAllocationCount() noexcept : startAllocations (threadAllocations), startFrees (threadFrees) {}
 
