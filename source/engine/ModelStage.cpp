@@ -37,8 +37,8 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     if (installedIr != nullptr)
         replacePreparedResponse (state, installedIr, installedIr->preparedCopy (maxBlockSize, (double) (int) sampleRate));
 
-    ampRunner.prepare (sampleRate, installedAmp);
-    cabRunner.prepare (sampleRate, installedCab);
+    ampRunner.prepare (sampleRate, installedAmp, &state.notices);
+    cabRunner.prepare (sampleRate, installedCab, &state.notices);
 
     dcBlocker.reset();
     fadeInRemaining = fadeInTotal = 0;
