@@ -2,6 +2,8 @@
 
 #include "online/Tone3000Client.h"
 
+#include "online/Tone3000Text.h"
+
 #ifndef RIGFORGE_TONE3000_SITE
  #define RIGFORGE_TONE3000_SITE "https://www.tone3000.com"
 #endif
@@ -32,6 +34,15 @@ std::unique_ptr<juce::InputStream> openStream (const juce::URL& url, juce::URL::
                        .withResponseHeaders (&responseHeaders)
                        .withStatusCode (&statusCode);
     return url.createInputStream (options);
+}
+
+/** The whole answer as text; an answer that is not UTF-8 reads as empty, which no caller takes
+    for JSON. */
+juce::String readAnswer (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes);
+    return tone3000json::answerText (bytes.getData(), bytes.getSize());
 }
 } // namespace
 
@@ -89,7 +100,7 @@ bool Tone3000Client::postTone3000Json (const juce::String& apiPath, const juce::
         error = kNoResponse;
         return false;
     }
-    responseText = stream->readEntireStreamAsString();
+    responseText = readAnswer (*stream);
     if (statusCode >= 400)
     {
         error = formatTone3000HttpError (statusCode, responseText);
@@ -115,7 +126,7 @@ bool Tone3000Client::getTone3000Json (const juce::String& apiPath, const juce::S
         error = kNoResponse;
         return false;
     }
-    responseText = stream->readEntireStreamAsString();
+    responseText = readAnswer (*stream);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "online/Tone3000Client.h"
 
+#include "online/Tone3000AuthAnswer.h"
+
 namespace rigforge
 {
 namespace
@@ -26,31 +28,7 @@ void Tone3000Client::storeSession (const juce::String& accessToken, const juce::
 bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::String& accessToken,
                                                 juce::String& refreshToken, juce::String& error)
 {
-    accessToken = {};
-    refreshToken = {};
-    error = {};
-    const auto parsed = juce::JSON::parse (text);
-    if (! parsed.isObject())
-    {
-        error = "Invalid JSON in auth response";
-        return false;
-    }
-    auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
-    {
-        error = "Malformed auth response";
-        return false;
-    }
-    const auto access = object->getProperty ("access_token").toString().trim();
-    const auto refresh = object->getProperty ("refresh_token").toString().trim();
-    if (access.isEmpty() || refresh.isEmpty())
-    {
-        error = "Auth response missing access/refresh token";
-        return false;
-    }
-    accessToken = access;
-    refreshToken = refresh;
-    return true;
+    return parseTone3000AuthAnswer (text, accessToken, refreshToken, error);
 }
 
 bool Tone3000Client::exchangeTone3000ApiKey (const juce::String& apiKey, juce::String& error)

@@ -173,6 +173,29 @@ TEST_F (StandaloneState, aDamagedShellSettingsFileIsNeitherReadNorOverwritten)
     EXPECT_EQ (contentOf (stateFile()), stateOf (*processor));
 }
 
+TEST_F (StandaloneState, aHostileShellSettingsFileIsNeitherReadNorOverwritten)
+{
+    // Nested far deeper than JUCE's recursive parser fits on a stack (it used to crash the
+    // program at start), or text that is not UTF-8.
+    std::string deep = "<?xml version=\"1.0\"?><PROPERTIES>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "<a>";
+    const std::string latin1 = "<PROPERTIES><VALUE name=\"caf\xe9\"/></PROPERTIES>";
+    for (const auto& hostile : { juce::MemoryBlock (deep.data(), deep.size()),
+                                 juce::MemoryBlock (latin1.data(), latin1.size()) })
+    {
+        writeFile (stateFile(), stateWithOutput (1.5f));
+        writeFile (shellFile, hostile);
+
+        auto processor = start();
+        EXPECT_NEAR (outputOf (*processor), 1.5f, kOutputTolerance);
+        processor->setParameterValue ("output", 2.5f);
+        tick (*processor, kTicksPerRoutineSave);
+        EXPECT_EQ (contentOf (shellFile), hostile);
+        EXPECT_EQ (contentOf (stateFile()), stateOf (*processor));
+    }
+}
+
 TEST_F (StandaloneState, theBackupFollowsOnlyStatesWithUserScenes)
 {
     auto processor = start();
