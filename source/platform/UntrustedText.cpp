@@ -90,6 +90,27 @@ bool jsonNestingWithin (const juce::String& text, int limit)
 
 namespace
 {
+/** Whether `p` (at a "&") starts a well-formed reference: a predefined entity or a character
+    number of at most 8 digits, ended by ";". JUCE's reading of malformed ones can run past the
+    end of the text. */
+bool isWellFormedReference (juce::String::CharPointerType p)
+{
+    for (const auto* name : { "&lt;", "&gt;", "&amp;", "&quot;", "&apos;" })
+        if (p.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            return true;
+    if (*(p + 1) != '#')
+        return false;
+    p += 2;
+    const bool hex = *p == 'x';
+    if (hex)
+        ++p;
+    int digits = 0;
+    for (; ! p.isEmpty() && *p != ';'; ++p, ++digits)
+        if (digits >= 8 || ! (hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : juce::CharacterFunctions::isDigit (*p)))
+            return false;
+    return digits > 0 && *p == ';';
+}
+
 /** Moves `p` past the first `end` after it; false when there is none. */
 bool skipPast (juce::String::CharPointerType& p, const char* end)
 {
@@ -179,11 +200,13 @@ bool xmlNestingWithin (const juce::String& text, int limit)
     // whole; a document type (which could declare entities) is refused, as no document of ours
     // has one.
     int depth = 0;
-    bool inElementTag = false, closingTag = false, seenElement = false;
+    bool inElementTag = false, closingTag = false, seenElement = false, textInElement = false;
     juce::juce_wchar quote = 0, previous = 0, previousInTag = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = *p;
+        if (c == '&' && ! isWellFormedReference (p))
+            return false;
         if (quote != 0)
         {
             if (c == quote)
@@ -209,7 +232,13 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             if (! juce::CharacterFunctions::isWhitespace (c))
                 previousInTag = c;
         }
-        else if (c == '<')
+        else if (c != '<')
+        {
+            // JUCE writes an element that follows text inside its parent with a line break it
+            // does not have on one line (it crashes): no document of ours mixes them.
+            textInElement = textInElement || (depth > 0 && ! juce::CharacterFunctions::isWhitespace (c));
+        }
+        else
         {
             if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
             {
@@ -240,6 +269,9 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             seenElement = true;
             previousInTag = 0;
             closingTag = next == '/';
+            if (textInElement && ! closingTag)
+                return false;
+            textInElement = false;
             if (closingTag)
                 depth = juce::jmax (0, depth - 1);
             else if (++depth > limit)

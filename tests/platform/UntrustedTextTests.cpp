@@ -130,6 +130,11 @@ TEST (UntrustedText, XmlNestingCountsElementsAndRefusesDocumentTypes)
         { "a tag opened inside a tag", "<a <b><?x?>", false }, // JUCE read on into the instruction
         { "a quote that opens no value", "<a b'c'><d>t<?x?></d>'>", false },
         { "spaces around the equals sign", "<a b = 'c' d =\"e\"/>", true },
+        { "well-formed references", "<a b=\"&lt;&#60;&#x3C;&amp;\">&quot;&apos;&gt;</a>", true },
+        { "a malformed reference", "<a>&&#V&&#x2&ding</a>", false }, // JUCE read past the text's end
+        { "a character number too long", "<a b=\"&#1234567890;\"/>", false },
+        { "an element after text inside an element", "<a>text<b c=\"d\"/></a>", false }, // JUCE crashed writing it
+        { "elements between white space", "<a>\n  <b/>\n  <c/>\n</a>", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (xmlNestingWithin (juce::String::fromUTF8 (c.text.c_str()), 8), c.within) << c.what;

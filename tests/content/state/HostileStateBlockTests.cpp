@@ -43,6 +43,8 @@ TEST (HostileStateBlocks, AreNotStatesAndChangeNothing)
         { "a document type declaring entities", handBuiltBlock ("<!DOCTYPE P [<!ENTITY e \"x\">]><PARAMETERS modelPath=\"&e;\"/>") },
         // JUCE's parser never returned from an instruction after text inside an element.
         { "a processing instruction inside the document", handBuiltBlock ("<PARAMETERS modelPath=\"x\">b<?x?>c</PARAMETERS>") },
+        // A fuzzer's block: JUCE's reading of these malformed references ran past the text's end.
+        { "malformed character references", wrappedText ("<?x?>\n<TEcenes>&&#V&&&&&&#x2&ding=?~&&&#x2") },
         { "an instruction hidden behind a malformed tag", handBuiltBlock ("<PARAMETERS modelPath=\"x\"><UU)2!)5+<?\?\?>--</PARAMETERS>") },
     };
     for (const auto& c : cases)

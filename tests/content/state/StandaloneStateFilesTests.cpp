@@ -181,8 +181,12 @@ TEST_F (StandaloneState, aHostileShellSettingsFileIsNeitherReadNorOverwritten)
     for (int i = 0; i < 300000; ++i)
         deep += "<a>";
     const std::string latin1 = "<PROPERTIES><VALUE name=\"caf\xe9\"/></PROPERTIES>";
+    // A fuzzer's file: JUCE wrote the element after the text on "one line" with a line break that
+    // is null, and crashed.
+    const std::string mixed = "<PROPERTIES><VALUE name=\"filterState\">text<x cabMode=\"1\" cabChoiceExplicit=\"1\" "
+                              "showQuickStartOnLaunch=\"1\" noiseGateThresholdDb=\"-50.0\"/></VALUE></PROPERTIES>";
     for (const auto& hostile : { juce::MemoryBlock (deep.data(), deep.size()),
-                                 juce::MemoryBlock (latin1.data(), latin1.size()) })
+                                 juce::MemoryBlock (latin1.data(), latin1.size()), juce::MemoryBlock (mixed.data(), mixed.size()) })
     {
         writeFile (stateFile(), stateWithOutput (1.5f));
         writeFile (shellFile, hostile);
