@@ -13,6 +13,15 @@ namespace
 {
 using namespace rigforge;
 
+/** The parts one after another (GCC warns wrongly about "literal" + std::string). */
+std::string joined (std::initializer_list<std::string> parts)
+{
+    std::string text;
+    for (const auto& part : parts)
+        text += part;
+    return text;
+}
+
 std::string repeated (const std::string& piece, int count)
 {
     std::string text;
@@ -59,11 +68,11 @@ TEST (UntrustedText, JsonNestingIsCountedOutsideStringsOnly)
         { "flat object", R"({"a": [1, 2], "b": {"c": 3}})", true },
         { "at the limit", repeated ("[", 8) + repeated ("]", 8), true },
         { "one deeper", repeated ("[", 9) + repeated ("]", 9), false },
-        { "siblings do not add up", "[" + repeated ("[[]],", 100) + "[]]", true },
-        { "brackets in a string", R"({"a": ")" + repeated ("[", 50) + R"("})", true },
+        { "siblings do not add up", joined ({ "[", repeated ("[[]],", 100), "[]]" }), true },
+        { "brackets in a string", joined ({ R"({"a": ")", repeated ("[", 50), R"("})" }), true },
         { "an escaped quote keeps the string open", R"({"a": "\"[[[[[[[[[[[[\\"})", true },
         { "unclosed, deep", repeated ("{\"a\":", 9), false },
-        { "a quote taken as a digit opens no string", "[-\", " + repeated ("[", 9) + repeated ("]", 9) + "]", false },
+        { "a quote taken as a digit opens no string", joined ({ "[-\", ", repeated ("[", 9), repeated ("]", 9), "]" }), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (jsonNestingWithin (juce::String::fromUTF8 (c.text.c_str()), 8), c.within) << c.what;
@@ -118,11 +127,11 @@ TEST (UntrustedText, XmlNestingCountsElementsAndRefusesDocumentTypes)
         { "a state-shaped document", R"(<?xml version="1.0"?><P a="1"><PARAM id="x" value="1"/><u><slot n="a/>b"/></u></P>)", true },
         { "at the limit", repeated ("<a>", 8) + repeated ("</a>", 8), true },
         { "one deeper", repeated ("<a>", 9) + repeated ("</a>", 9), false },
-        { "many empty siblings", "<r>" + repeated ("<e x='1'/>", 1000) + "</r>", true },
+        { "many empty siblings", joined ({ "<r>", repeated ("<e x='1'/>", 1000), "</r>" }), true },
         { "a closing slash inside quotes closes nothing", repeated ("<a b=\"/>\">", 9), false },
         { "closers hidden in comments close nothing", repeated ("<a><!-- </a></a> -->", 9), false },
         { "closers hidden in character data close nothing", repeated ("<a><![CDATA[</a></a>]]>", 9), false },
-        { "markup inside a comment is skipped", "<r><!-- " + repeated ("<a>", 20) + " --></r>", true },
+        { "markup inside a comment is skipped", joined ({ "<r><!-- ", repeated ("<a>", 20), " --></r>" }), true },
         { "a document type", R"(<!DOCTYPE r [<!ENTITY e "x">]><r>&e;</r>)", false },
         { "instructions before the root element", R"(<?xml version="1.0"?><?style x?><r/>)", true },
         { "an instruction inside the root element", "<a>b<?x?>c</a>", false }, // JUCE's parser never returned
