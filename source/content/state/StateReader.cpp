@@ -39,13 +39,17 @@ bool isFloatText (const juce::String& text)
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
 }
 
-/** A PARAM child with its value made safe: a value that is no float falls back to the default. */
+/** A PARAM child with its value made safe: a value that is no float falls back to the default.
+    JUCE keeps every copy of an attribute given twice, so all are dropped and the first is put
+    back only when it is a float. */
 juce::ValueTree safeParameter (const juce::XmlElement& element)
 {
     auto parameter = juce::ValueTree::fromXml (element);
     const auto value = parameter.getProperty ("value");
-    if (! value.isVoid() && ! isFloatText (value.toString()))
+    while (parameter.hasProperty ("value"))
         parameter.removeProperty ("value", nullptr);
+    if (! value.isVoid() && isFloatText (value.toString()))
+        parameter.setProperty ("value", value, nullptr);
     return parameter;
 }
 } // namespace
