@@ -94,7 +94,8 @@ TEST (HostileStateBlocks, TheWrapperIsWrittenAndReadAsJuceDoes)
     // The declared length is a limit, never trusted beyond the block; a zero byte ends the text.
     auto cut = juces;
     cut.setSize (juces.getSize() - 10);
-    EXPECT_EQ (readStateBlockXml (cut.getData(), cut.getSize()), nullptr);
+    EXPECT_EQ (readStateBlockXml (cut.getData(), cut.getSize()) == nullptr,
+               juce::AudioProcessor::getXmlFromBinary (cut.getData(), (int) cut.getSize()) == nullptr); // as JUCE's lenient parser
     const auto zeroInside = wrappedText (std::string ("<PARAMETERS a=\"1\"/>\0garbage", 27));
     ASSERT_NE (readStateBlockXml (zeroInside.getData(), zeroInside.getSize()), nullptr);
 }
