@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 #include <juce_core/juce_core.h>
@@ -50,16 +51,33 @@ const KernelTables& kernelTables()
     return tables;
 }
 
+bool isUsableRate (double rate) noexcept
+{
+    // Beyond 2^53 a rate is no longer a whole number of hertz a converter could count in.
+    return std::isfinite (rate) && rate >= 1.0 && rate <= 9007199254740992.0;
+}
+
+bool isWhole (double rate) noexcept
+{
+    return rate == std::floor (rate);
+}
+
 std::int64_t wholeRate (double rate)
 {
-    if (! std::isfinite (rate) || rate < 1.0)
+    if (! isUsableRate (rate))
         throw std::invalid_argument ("LanczosResampler: sample rate must be at least 1 Hz");
-    if (rate != std::floor (rate))
-        std::cerr << "LanczosResampler: non-integer sample rate " << std::setprecision (15) << rate << ", truncating"
-                  << std::endl;
+    if (! isWhole (rate))
+        std::cerr << LanczosResampler::nonIntegerRateLine (rate) << std::endl;
     return (std::int64_t) rate;
 }
 } // namespace
+
+std::string LanczosResampler::nonIntegerRateLine (double rate)
+{
+    std::ostringstream line;
+    line << "LanczosResampler: non-integer sample rate " << std::setprecision (15) << rate << ", truncating";
+    return line.str();
+}
 
 LanczosResampler::LanczosResampler (double inputRate, double outputRate)
 {
@@ -72,14 +90,25 @@ LanczosResampler::LanczosResampler (double inputRate, double outputRate)
     buildTables();
 }
 
-void LanczosResampler::setRates (double inputRate, double outputRate)
+LanczosResampler::RateChange LanczosResampler::setRates (double inputRate, double outputRate) noexcept
 {
-    const auto input = wholeRate (inputRate);
-    const auto output = wholeRate (outputRate);
+    RateChange change;
+    if (! isUsableRate (inputRate) || ! isUsableRate (outputRate))
+    {
+        change.accepted = false;
+        return change;
+    }
+    for (const double rate : { inputRate, outputRate })
+        if (! isWhole (rate))
+            change.truncatedRates[change.truncatedCount++] = rate;
+
+    const auto input = (std::int64_t) inputRate;
+    const auto output = (std::int64_t) outputRate;
     const auto divisor = std::gcd (input, output);
     upFactor = output / divisor;
     downFactor = input / divisor;
     reset();
+    return change;
 }
 
 void LanczosResampler::buildTables()

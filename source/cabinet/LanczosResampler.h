@@ -5,6 +5,7 @@
 // of double-precision input samples. Each conversion delays the signal by about 13 input samples.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rigforge
@@ -12,19 +13,33 @@ namespace rigforge
 class LanczosResampler
 {
 public:
-    /** Rates that are not whole numbers are truncated (with a message on standard error); rates
-        below 1 are refused with std::invalid_argument. Allocates the 2 MB ring and, the first
-        time, the shared tables. */
+    /** Rates that are not whole numbers are truncated (with nonIntegerRateLine on standard
+        error); rates below 1 are refused with std::invalid_argument. Allocates the 2 MB ring and,
+        the first time, the shared tables. Never on the audio thread. */
     LanczosResampler (double inputRate, double outputRate);
 
     /** Builds the shared kernel tables if they are not built yet. Building takes a few
         milliseconds; call this off the audio thread before the first converter is made there. */
     static void buildTables();
 
-    /** Switches an existing converter to other rates and clears it, without allocating, so that a
-        model slot can take a model of another rate on the audio thread. Same rules as the
-        constructor. */
-    void setRates (double inputRate, double outputRate);
+    /** What setRates did: whether it took the rates, and the rates it truncated (for the caller
+        to report from another thread: the audio thread writes no console line). */
+    struct RateChange
+    {
+        bool accepted = true;
+        int truncatedCount = 0;
+        double truncatedRates[2] {};
+    };
+
+    /** Switches an existing converter to other rates and clears it, without allocating, writing
+        or throwing, so that a model slot can take a model of another rate on the audio thread.
+        Rates that are not whole numbers are truncated; rates below 1 (or not finite) are not
+        accepted and leave the converter as it was. */
+    RateChange setRates (double inputRate, double outputRate) noexcept;
+
+    /** The console line for a truncated rate: "LanczosResampler: non-integer sample rate " with
+        the rate to 15 significant digits, then ", truncating" (no line end). */
+    static std::string nonIntegerRateLine (double rate);
 
     /** Appends input samples. */
     void push (const double* samples, int count) noexcept;

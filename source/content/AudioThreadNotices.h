@@ -52,7 +52,13 @@ struct LevelMatchNotice
     float levelDb = 0.0f;
 };
 
-using AudioThreadNotice = std::variant<InputDebugNotice, AmpDebugNotice, CabNamDebugNotice, LevelMatchNotice>;
+/** A model's converter truncated a sample rate that is not a whole number (its console line). */
+struct ResamplerRateNotice
+{
+    double rate = 0.0;
+};
+
+using AudioThreadNotice = std::variant<InputDebugNotice, AmpDebugNotice, CabNamDebugNotice, LevelMatchNotice, ResamplerRateNotice>;
 
 /** A single-producer, single-consumer queue: the audio thread posts, the message thread takes. */
 class AudioThreadNotices

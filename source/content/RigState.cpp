@@ -6,25 +6,22 @@ namespace rigforge
 {
 void RigState::setStatusMessage (const juce::String& text)
 {
-    bool logging = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (stateLock);
-        assets.statusMessage = text;
-        logging = settings.debugLoggingEnabled;
-    }
-    if (logging)
+    setStatusMessageQuietly (text);
+    if (settings.debugLoggingEnabled.load())
         writeDebugLine ("[Rigforge] " + text);
 }
 
 void RigState::setStatusMessageQuietly (const juce::String& text)
 {
-    const juce::SpinLock::ScopedLockType lock (stateLock);
-    assets.statusMessage = text;
+    // The lock is held for a swap only: the replaced message is freed after it.
+    auto replacement = text;
+    const StateLock::ScopedLockType lock (stateLock);
+    assets.statusMessage.swapWith (replacement);
 }
 
 juce::String RigState::getStatusMessage() const
 {
-    const juce::SpinLock::ScopedLockType lock (stateLock);
+    const StateLock::ScopedLockType lock (stateLock);
     return assets.statusMessage;
 }
 } // namespace rigforge

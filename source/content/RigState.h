@@ -10,6 +10,8 @@
 #include <juce_core/juce_core.h>
 
 #include "content/AudioThreadNotices.h"
+#include "content/SharedBlock.h"
+#include "content/StateLock.h"
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/levelmatch/LevelMatchState.h"
@@ -28,12 +30,13 @@ class IRProcessor;
 struct RigSettings
 {
     bool showQuickStartOnLaunch = true;
-    bool debugLoggingEnabled = false;
     bool loadDefaultModelOnLaunch = false;
     juce::String lastModelBrowseDir;
     juce::String lastCabNamBrowseDir;
     juce::String tone3000ApiToken;
 
+    /** Read by the audio thread every block, so it needs no lock. */
+    std::atomic<bool> debugLoggingEnabled { false };
     std::atomic<int> modelAutoLevelEnabled { 1 };
     std::atomic<int> postNamExpanderEnabled { 1 };
     std::atomic<float> noiseGateThresholdDb { PostAmpExpander::kDefaultThresholdDb };
@@ -59,7 +62,7 @@ struct AssetState
     bool cabNamPresent = false;
     int cabMode = cabModeNone;
     bool cabChoiceExplicit = false;
-    juce::MemoryBlock modelBookmark, irBookmark, cabNamBookmark;
+    SharedBlock modelBookmark, irBookmark, cabNamBookmark; // copied by every save: shared, never copied under the lock
     juce::String statusMessage { "Ready" };
     int hostSampleRate = 48000;
     int hostBlockSize = 512;
@@ -85,7 +88,7 @@ struct OnlineSession
 struct RigState
 {
     /** Held only for copies and swaps, never across file or network access. */
-    juce::SpinLock stateLock;
+    StateLock stateLock;
     RigSettings settings;
     AssetState assets;
     SceneTrims sceneTrims;

@@ -1,5 +1,8 @@
 #include "engine/AudioThreadNoticeText.h"
 
+#include <iostream>
+
+#include "cabinet/LanczosResampler.h"
 #include "content/levelmatch/LevelMatchMessages.h"
 #include "engine/DebugLines.h"
 
@@ -29,7 +32,7 @@ juce::String currentCabNamFileName (const RigState& state)
 {
     juce::String path;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         path = state.assets.cabNamPath;
     }
     return fileNameOf (path);
@@ -86,6 +89,8 @@ void tellAudioThreadNotices (RigState& state)
             writeDebugLine (cabNamDebugLine (*cab, currentCabNamFileName (state)));
         else if (const auto* match = std::get_if<LevelMatchNotice> (&notice))
             state.setStatusMessage (levelMatchStatus (*match));
+        else if (const auto* rate = std::get_if<ResamplerRateNotice> (&notice))
+            std::cerr << LanczosResampler::nonIntegerRateLine (rate->rate) << std::endl; // always, as the converter wrote it
     });
 }
 } // namespace rigforge

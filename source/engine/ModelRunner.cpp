@@ -10,8 +10,9 @@ ModelRunner::ModelRunner()
 {
 }
 
-void ModelRunner::prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed)
+void ModelRunner::prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed, AudioThreadNotices* notices)
 {
+    noticeQueue = notices;
     jassert (hostSampleRate > 0.0);
     LanczosResampler::buildTables();
     // The converters are made here once; the audio thread only ever changes their rates.
@@ -32,9 +33,17 @@ void ModelRunner::configure (const nam::DSP& model) noexcept
     if (! runsConverted (modelRate, rateInUse) || toModelRate == nullptr || toHostRate == nullptr)
         return; // the model runs at the host rate
 
-    // Fresh converters and cleared ones are the same thing here: new rates, empty history.
-    toModelRate->setRates (rateInUse, modelRate);
-    toHostRate->setRates (modelRate, rateInUse);
+    // Fresh converters and cleared ones are the same thing here: new rates, empty history. Each
+    // converter's truncated rates are told by the message thread, as each converter wrote them.
+    const LanczosResampler::RateChange changes[] = { toModelRate->setRates (rateInUse, modelRate),
+                                                     toHostRate->setRates (modelRate, rateInUse) };
+    for (const auto& change : changes)
+    {
+        if (! change.accepted)
+            return;
+        for (int i = 0; noticeQueue != nullptr && i < change.truncatedCount; ++i)
+            noticeQueue->post (ResamplerRateNotice { change.truncatedRates[i] });
+    }
     resampling = true;
 }
 

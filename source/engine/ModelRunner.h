@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cabinet/LanczosResampler.h"
+#include "content/AudioThreadNotices.h"
 #include "content/assets/ModelRateConversion.h"
 #include "engine/ChainBlock.h"
 
@@ -30,8 +31,9 @@ public:
     ModelRunner();
 
     /** Off the audio thread: makes the converters (once), takes the new host rate, marks the
-        slot for reconfiguration and records `installed` as already seen. */
-    void prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed);
+        slot for reconfiguration and records `installed` as already seen. A converter's news (a
+        truncated rate) goes to `notices` when given. */
+    void prepare (double hostSampleRate, std::shared_ptr<nam::DSP> installed, AudioThreadNotices* notices = nullptr);
 
     /** True when `model` is not the one this slot ran last. */
     bool isNewModel (const std::shared_ptr<nam::DSP>& model) const noexcept { return model != lastSeen; }
@@ -46,6 +48,7 @@ private:
     void runAtHostRate (float* mono, int n, nam::DSP& model, ChainBuffers& buffers) noexcept;
     void runResampledPiece (float* mono, int n, nam::DSP& model) noexcept;
 
+    AudioThreadNotices* noticeQueue = nullptr;
     double hostRate = 48000.0;
     bool reconfigurePending = false;
     double rateInUse = 48000.0;

@@ -24,7 +24,7 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     std::shared_ptr<nam::DSP> installedAmp, installedCab;
     std::shared_ptr<IRProcessor> installedIr;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         installedAmp = state.assets.ampModel;
         installedCab = state.assets.cabModel;
         installedIr = state.assets.impulseResponse;
@@ -37,8 +37,8 @@ void ModelStage::prepare (double sampleRate, int maxBlockSize, RigState& state, 
     if (installedIr != nullptr)
         replacePreparedResponse (state, installedIr, installedIr->preparedCopy (maxBlockSize, (double) (int) sampleRate));
 
-    ampRunner.prepare (sampleRate, installedAmp);
-    cabRunner.prepare (sampleRate, installedCab);
+    ampRunner.prepare (sampleRate, installedAmp, &state.notices);
+    cabRunner.prepare (sampleRate, installedCab, &state.notices);
 
     dcBlocker.reset();
     fadeInRemaining = fadeInTotal = 0;
@@ -54,14 +54,14 @@ void ModelStage::replacePreparedResponse (RigState& state, const std::shared_ptr
     // format takes its place, unless a loader published another one meanwhile.
     if (prepared == nullptr)
         return;
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     if (state.assets.impulseResponse == installed)
         state.assets.impulseResponse.swap (prepared);
 }
 
 void ModelStage::beginBlock (RigState& state)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     ampModel = state.assets.ampModel;
     cabModel = state.assets.cabModel;
     impulseResponse = state.assets.impulseResponse;

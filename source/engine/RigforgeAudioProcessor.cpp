@@ -117,13 +117,11 @@ void RigforgeAudioProcessor::setStatusMessage (const juce::String& text)
 
 bool RigforgeAudioProcessor::isDebugLoggingEnabled() const
 {
-    const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-    return rigState.settings.debugLoggingEnabled;
+    return rigState.settings.debugLoggingEnabled.load();
 }
 
 void RigforgeAudioProcessor::setDebugLoggingEnabled (bool enabled)
 {
-    const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
     rigState.settings.debugLoggingEnabled = enabled;
 }
 
@@ -363,7 +361,7 @@ void RigforgeAudioProcessor::restoreStandaloneState()
 
     bool loadDefaultModel = false;
     {
-        const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
+        const StateLock::ScopedLockType lock (rigState.stateLock);
         loadDefaultModel = rigState.settings.loadDefaultModelOnLaunch;
     }
     if (loadDefaultModel)
@@ -415,8 +413,9 @@ Tone3000LoginServices RigforgeAudioProcessor::tone3000LoginServices()
 void RigforgeAudioProcessor::clearOnlineLoginStrings()
 {
     // A restored key starts without a session: the next authorised call exchanges it.
-    const juce::SpinLock::ScopedLockType lock (rigState.stateLock);
-    rigState.onlineSession = {};
+    OnlineSession forgotten; // freed after the lock
+    const StateLock::ScopedLockType lock (rigState.stateLock);
+    std::swap (rigState.onlineSession, forgotten);
 }
 
 std::vector<RigforgeAudioProcessor::Tone3000ResultGroupInfo>

@@ -49,7 +49,7 @@ void SignalChain::prepare (double newSampleRate, int maximumBlockSize, int numOu
 {
     jassert (newSampleRate > 0.0 && maximumBlockSize > 0);
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         sampleRate = newSampleRate;
         integerSampleRate = (int) newSampleRate;
         maxBlockSize = maximumBlockSize;
@@ -135,10 +135,7 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannel
     }
 
     BlockContext context { n, sampleRate, integerSampleRate, params, numOutputChannels };
-    {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
-        context.debugLogging = state.settings.debugLoggingEnabled;
-    }
+    context.debugLogging = state.settings.debugLoggingEnabled.load();
     context.postNamExpanderEnabled = state.settings.postNamExpanderEnabled.load() != 0;
     context.noiseGateThresholdDb = state.settings.noiseGateThresholdDb.load();
     parameterReader.read (params);

@@ -9,6 +9,7 @@
 // "file:models/Zarav Clean.nam". Such a local address only ever names a file inside that folder.
 
 #include "online/Tone3000Client.h"
+#include "online/Tone3000FeaturedDocument.h"
 #include "online/Tone3000Records.h"
 
 namespace rigforge
@@ -16,7 +17,7 @@ namespace rigforge
 class Tone3000FeaturedList
 {
 public:
-    static constexpr int kMaxPicks = 80;
+    static constexpr int kMaxPicks = kMaxTone3000FeaturedPicks;
     static constexpr const char* kFileName = "featured.json";
     static constexpr const char* kLocalAddressPrefix = "file:";
 

@@ -2,6 +2,8 @@
 
 #include "online/Tone3000Client.h"
 
+#include "online/Tone3000Text.h"
+
 #ifndef RIGFORGE_TONE3000_SITE
  #define RIGFORGE_TONE3000_SITE "https://www.tone3000.com"
 #endif
@@ -33,6 +35,15 @@ std::unique_ptr<juce::InputStream> openStream (const juce::URL& url, juce::URL::
                        .withStatusCode (&statusCode);
     return url.createInputStream (options);
 }
+
+/** The whole answer as text; an answer that is not UTF-8 reads as empty, which no caller takes
+    for JSON. */
+juce::String readAnswer (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes);
+    return tone3000json::answerText (bytes.getData(), bytes.getSize());
+}
 } // namespace
 
 juce::String formatTone3000HttpError (int statusCode, const juce::String& responseText)
@@ -50,13 +61,14 @@ Tone3000Client::Tone3000Client (RigState& rigState) : state (rigState), site (RI
 
 void Tone3000Client::setSiteAddress (const juce::String& siteAddress)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
-    site = siteAddress.trim().trimCharactersAtEnd ("/");
+    auto address = siteAddress.trim().trimCharactersAtEnd ("/"); // swapped in; the old one is freed after the lock
+    const StateLock::ScopedLockType lock (state.stateLock);
+    site.swapWith (address);
 }
 
 juce::String Tone3000Client::siteAddress() const
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     return site;
 }
 
@@ -88,7 +100,7 @@ bool Tone3000Client::postTone3000Json (const juce::String& apiPath, const juce::
         error = kNoResponse;
         return false;
     }
-    responseText = stream->readEntireStreamAsString();
+    responseText = readAnswer (*stream);
     if (statusCode >= 400)
     {
         error = formatTone3000HttpError (statusCode, responseText);
@@ -114,7 +126,7 @@ bool Tone3000Client::getTone3000Json (const juce::String& apiPath, const juce::S
         error = kNoResponse;
         return false;
     }
-    responseText = stream->readEntireStreamAsString();
+    responseText = readAnswer (*stream);
     return true;
 }
 

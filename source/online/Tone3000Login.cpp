@@ -51,7 +51,7 @@ void Tone3000Login::start()
 {
     bool connected = false;
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         connected = rig.settings.tone3000ApiToken.isNotEmpty();
     }
     if (connected)
@@ -74,11 +74,12 @@ void Tone3000Login::start()
 void Tone3000Login::reset()
 {
     cancelRequested = true;
+    juce::String forgottenKey; // freed after the lock, with the session
+    OnlineSession forgotten;
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
-        rig.settings.tone3000ApiToken = {};
-        rig.onlineSession.tone3000AccessToken = {};
-        rig.onlineSession.tone3000RefreshToken = {};
+        const StateLock::ScopedLockType lock (rig.stateLock);
+        rig.settings.tone3000ApiToken.swapWith (forgottenKey);
+        std::swap (rig.onlineSession, forgotten);
     }
     rig.setStatusMessage ("Tone3000 login reset (browser session unchanged)");
     if (services.discardCachedResults)
@@ -178,17 +179,16 @@ juce::String Tone3000Login::answerOneRequest (juce::StreamingSocket& client)
 void Tone3000Login::finishWithKey (const juce::String& key)
 {
     const auto trimmed = key.trim();
+    auto storedKey = trimmed; // swapped in; the replaced key and session are freed after the lock
+    OnlineSession forgotten;
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         // Checked under the lock: a reset that already forgot the credentials is not undone.
         if (cancelRequested.load())
             return;
         if (trimmed != rig.settings.tone3000ApiToken)
-        {
-            rig.onlineSession.tone3000AccessToken = {};
-            rig.onlineSession.tone3000RefreshToken = {};
-        }
-        rig.settings.tone3000ApiToken = trimmed;
+            std::swap (rig.onlineSession, forgotten);
+        rig.settings.tone3000ApiToken.swapWith (storedKey);
     }
 
     juce::String error;
@@ -198,9 +198,9 @@ void Tone3000Login::finishWithKey (const juce::String& key)
     // session the exchange may have stored must not outlive it.
     if (cancelRequested.load())
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
-        rig.onlineSession.tone3000AccessToken = {};
-        rig.onlineSession.tone3000RefreshToken = {};
+        OnlineSession exchangedSession;
+        const StateLock::ScopedLockType lock (rig.stateLock);
+        std::swap (rig.onlineSession, exchangedSession);
         return;
     }
     if (exchanged)

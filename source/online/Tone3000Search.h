@@ -6,6 +6,7 @@
 
 #include "online/Tone3000Client.h"
 #include "online/Tone3000Records.h"
+#include "online/Tone3000SearchAnswer.h"
 
 namespace rigforge
 {
@@ -32,8 +33,8 @@ public:
     static void readTone3000Pagination (const juce::var& object, int requestPage, Tone3000PageInfo& page);
 
 private:
-    void appendModelsOfTone (const Tone3000ModelInfo& tone, const juce::String& toneId, const Tone3000SearchRequest& request,
-                             std::vector<Tone3000ModelInfo>& models);
+    void appendModelsOfTone (const Tone3000ToneRecord& tone, const Tone3000SearchRequest& request,
+                             const juce::String& siteAddress, std::vector<Tone3000ModelInfo>& models);
 
     Tone3000Client& client;
 };

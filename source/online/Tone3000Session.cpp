@@ -3,6 +3,8 @@
 
 #include "online/Tone3000Client.h"
 
+#include "online/Tone3000AuthAnswer.h"
+
 namespace rigforge
 {
 namespace
@@ -18,39 +20,15 @@ juce::var objectWith (std::initializer_list<std::pair<const char*, juce::String>
 
 void Tone3000Client::storeSession (const juce::String& accessToken, const juce::String& refreshToken)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
-    state.onlineSession.tone3000AccessToken = accessToken;
-    state.onlineSession.tone3000RefreshToken = refreshToken;
+    OnlineSession session { accessToken, refreshToken }; // swapped in; the old one is freed after the lock
+    const StateLock::ScopedLockType lock (state.stateLock);
+    std::swap (state.onlineSession, session);
 }
 
 bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::String& accessToken,
                                                 juce::String& refreshToken, juce::String& error)
 {
-    accessToken = {};
-    refreshToken = {};
-    error = {};
-    const auto parsed = juce::JSON::parse (text);
-    if (! parsed.isObject())
-    {
-        error = "Invalid JSON in auth response";
-        return false;
-    }
-    auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
-    {
-        error = "Malformed auth response";
-        return false;
-    }
-    const auto access = object->getProperty ("access_token").toString().trim();
-    const auto refresh = object->getProperty ("refresh_token").toString().trim();
-    if (access.isEmpty() || refresh.isEmpty())
-    {
-        error = "Auth response missing access/refresh token";
-        return false;
-    }
-    accessToken = access;
-    refreshToken = refresh;
-    return true;
+    return parseTone3000AuthAnswer (text, accessToken, refreshToken, error);
 }
 
 bool Tone3000Client::exchangeTone3000ApiKey (const juce::String& apiKey, juce::String& error)
@@ -79,7 +57,7 @@ bool Tone3000Client::refreshTone3000Session (juce::String& error)
     error = {};
     juce::String access, refresh;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         access = state.onlineSession.tone3000AccessToken.trim();
         refresh = state.onlineSession.tone3000RefreshToken.trim();
     }
@@ -107,7 +85,7 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
     error = {};
     juce::String storedKey, access;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         storedKey = state.settings.tone3000ApiToken.trim();
         access = state.onlineSession.tone3000AccessToken.trim();
     }
@@ -127,7 +105,7 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
     juce::String exchangeError;
     if (exchangeTone3000ApiKey (storedKey, exchangeError))
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         access = state.onlineSession.tone3000AccessToken.trim();
     }
     token = access.isNotEmpty() ? access : storedKey;
@@ -141,7 +119,7 @@ bool Tone3000Client::renewAfterUnauthorised (juce::String& token, juce::String& 
     {
         juce::String storedKey;
         {
-            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            const StateLock::ScopedLockType lock (state.stateLock);
             storedKey = state.settings.tone3000ApiToken;
         }
         if (! exchangeTone3000ApiKey (storedKey, error))

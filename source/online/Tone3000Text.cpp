@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/UntrustedText.h"
+
 namespace rigforge
 {
 juce::String normaliseTone3000Text (const juce::String& text)
@@ -67,6 +69,17 @@ bool numberToInt (const juce::var& value, int& result)
     return true;
 }
 } // namespace
+
+juce::String answerText (const void* data, std::size_t size)
+{
+    juce::String text;
+    return decodeUntrustedUtf8 (data, size, text) ? text : juce::String();
+}
+
+juce::var parseAnswer (const juce::String& text)
+{
+    return jsonNestingWithin (text) && jsonNumbersFit (text) ? juce::JSON::parse (text) : juce::var();
+}
 
 juce::String textOf (const juce::var& object, const juce::Identifier& key)
 {

@@ -19,6 +19,12 @@ juce::String tone3000SizeLabel (const juce::String& size);
 
 namespace tone3000json
 {
+/** An answer's bytes as text: empty unless they are strict UTF-8 without NUL bytes (JSON is
+    UTF-8; anything else would reach JUCE's strings malformed). */
+juce::String answerText (const void* data, std::size_t size);
+/** The JSON value of a text from outside; void when it is not JSON, nests too deeply for the
+    parser's recursion or holds an integer too long for it. */
+juce::var parseAnswer (const juce::String& text);
 /** The property as trimmed text; empty when missing. */
 juce::String textOf (const juce::var& object, const juce::Identifier& key);
 /** Up to three names from an array property (an object element gives its "name"), joined with ", ". */

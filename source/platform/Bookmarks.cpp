@@ -1,5 +1,7 @@
 #include "platform/Bookmarks.h"
 
+#include "platform/UntrustedText.h"
+
 #include <sys/stat.h>
 
 namespace rigforge::security
@@ -82,9 +84,9 @@ std::optional<BookmarkRecord> decode (const juce::MemoryBlock& block)
 
     juce::MemoryBlock utf8;
     in.readIntoMemoryBlock (utf8, pathBytes);
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (utf8.getData()), pathBytes))
+    // Strictly checked: JUCE's own check passes overlong forms its strings then mis-measure.
+    if (! decodeUntrustedUtf8 (utf8.getData(), (size_t) pathBytes, record.path))
         return std::nullopt;
-    record.path = juce::String::fromUTF8 (static_cast<const char*> (utf8.getData()), pathBytes);
     if (! juce::File::isAbsolutePath (record.path))
         return std::nullopt;
     return record;

@@ -121,7 +121,7 @@ void HeaderBar::loadCab()
     int mode = cabModeNone;
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         mode = state.assets.cabMode;
     }
     if (mode == cabModeIr)

@@ -50,7 +50,7 @@ HeaderSnapshot readSnapshot (RigforgeAudioProcessor& processor)
 {
     HeaderSnapshot s;
     auto& state = processor.getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     s.modelPath = state.assets.modelPath;
     s.irPath = state.assets.irPath;
     s.cabNamPath = state.assets.cabNamPath;

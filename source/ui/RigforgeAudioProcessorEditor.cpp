@@ -71,7 +71,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
     bool showQuickStart = true;
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         showQuickStart = state.settings.showQuickStartOnLaunch;
     }
     setQuickStartVisible (showQuickStart, false);
@@ -133,7 +133,7 @@ void RigforgeAudioProcessorEditor::setQuickStartVisible (bool show, bool persist
     if (persist && ! show)
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         state.settings.showQuickStartOnLaunch = false;
     }
     resized();
@@ -271,7 +271,7 @@ void RigforgeAudioProcessorEditor::updateMeters()
 int RigforgeAudioProcessorEditor::readCabinetMode() const
 {
     auto& state = processor.getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     return state.assets.cabMode;
 }
 

@@ -53,7 +53,7 @@ SettingsMenuItem thresholdSubmenu (float thresholdDb, bool enabled)
 
 void invertUnderLock (RigState& state, bool RigSettings::*flag)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     state.settings.*flag = ! (state.settings.*flag);
 }
 } // namespace
@@ -96,7 +96,7 @@ SettingsMenuState readSettingsMenuState (RigforgeAudioProcessor& processor)
     auto& state = processor.getRigState();
     SettingsMenuState s;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         s.showQuickStartOnLaunch = state.settings.showQuickStartOnLaunch;
         s.debugLoggingEnabled = state.settings.debugLoggingEnabled;
     }
@@ -130,7 +130,7 @@ void applySettingsMenuResult (RigforgeAudioProcessor& processor, int result, con
     {
         case showQuickStartNow: run (actions.showQuickStart); break;
         case quickStartOnLaunch: invertUnderLock (state, &RigSettings::showQuickStartOnLaunch); break;
-        case debugLogging: invertUnderLock (state, &RigSettings::debugLoggingEnabled); break;
+        case debugLogging: settings.debugLoggingEnabled = ! settings.debugLoggingEnabled.load(); break;
         case autoLevel:
             // Turning it on takes effect at once; turning it off keeps the stored gain.
             if (settings.modelAutoLevelEnabled.exchange (settings.modelAutoLevelEnabled.load() != 0 ? 0 : 1) == 0)

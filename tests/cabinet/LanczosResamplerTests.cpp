@@ -2,6 +2,8 @@
 // a round trip, exact delays at equal rates, and its start-up and rate handling.
 
 #include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "cabinet/LanczosResampler.h"
@@ -150,6 +152,36 @@ TEST (LanczosResampler, TruncatesNonIntegerRatesWithAMessage)
     EXPECT_EQ (testing::internal::GetCapturedStderr(), "LanczosResampler: non-integer sample rate 44100.5, truncating\n");
     EXPECT_EQ (resampler.getUpFactor(), 160);
     EXPECT_EQ (resampler.getDownFactor(), 147);
+}
+
+TEST (LanczosResampler, SwitchingRatesReportsTruncationsAndRefusesWithoutThrowing)
+{
+    static_assert (noexcept (std::declval<LanczosResampler&>().setRates (1.0, 1.0)));
+    LanczosResampler resampler (48000.0, 48000.0);
+
+    testing::internal::CaptureStderr();
+    const auto truncated = resampler.setRates (44100.5, 48000.25);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), ""); // the caller tells, from another thread
+    EXPECT_TRUE (truncated.accepted);
+    ASSERT_EQ (truncated.truncatedCount, 2);
+    EXPECT_EQ (truncated.truncatedRates[0], 44100.5);
+    EXPECT_EQ (truncated.truncatedRates[1], 48000.25);
+    EXPECT_EQ (resampler.getUpFactor(), 160);
+    EXPECT_EQ (resampler.getDownFactor(), 147);
+
+    for (const double rate : { 0.0, -44100.0, 0.5, std::nan (""), std::numeric_limits<double>::infinity(), 1.0e300 })
+    {
+        const auto refused = resampler.setRates (rate, 48000.0);
+        EXPECT_FALSE (refused.accepted) << rate;
+        EXPECT_EQ (resampler.getUpFactor(), 160) << rate; // unchanged
+        EXPECT_EQ (resampler.getDownFactor(), 147) << rate;
+    }
+    const auto whole = resampler.setRates (96000.0, 48000.0);
+    EXPECT_TRUE (whole.accepted);
+    EXPECT_EQ (whole.truncatedCount, 0);
+    EXPECT_EQ (resampler.getUpFactor(), 1);
+    EXPECT_EQ (resampler.getDownFactor(), 2);
+    EXPECT_EQ (LanczosResampler::nonIntegerRateLine (44100.5), "LanczosResampler: non-integer sample rate 44100.5, truncating");
 }
 
 TEST (LanczosResampler, RefusesRatesBelowOneHertz)

@@ -22,7 +22,7 @@ using namespace rigforge::test;
 std::shared_ptr<nam::DSP> installedAmp (RigforgeAudioProcessor& processor)
 {
     auto& state = processor.getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     return state.assets.ampModel;
 }
 
@@ -98,7 +98,7 @@ TEST (AssetPlayback, ModelsSwappedWhileTheAudioRunsAreDestroyedElsewhere)
         ReplacedObjects replaced;
         auto model = std::make_shared<TrackedModel> (destroyedOnAudioThread, audioThreadId);
         {
-            const juce::SpinLock::ScopedLockType lock (state.stateLock);
+            const StateLock::ScopedLockType lock (state.stateLock);
             replaced.replaceAmpModel (state.assets, std::move (model));
         }
         replaced.retireInto (retired);

@@ -15,7 +15,7 @@ constexpr double kRate = 48000.0;
 void setCabMode (ProcessorHarness& harness, int mode)
 {
     auto& state = harness.processor().getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     state.assets.cabMode = mode;
 }
 

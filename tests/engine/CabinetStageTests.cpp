@@ -26,7 +26,7 @@ std::shared_ptr<IRProcessor> shortResponse (const std::vector<float>& taps, int 
 void setCabinet (RigState& state, int mode, std::shared_ptr<IRProcessor> response, std::shared_ptr<nam::DSP> cabModel,
                  const juce::String& cabPath = {})
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     state.assets.cabMode = mode;
     state.assets.impulseResponse = std::move (response);
     state.assets.cabNamPresent = cabModel != nullptr;
@@ -46,7 +46,7 @@ TEST (CabinetStage, PreparingForANewRateReplacesThePublishedResponseInsteadOfCha
     testing::internal::GetCapturedStdout();
 
     EXPECT_EQ (published->getSampleRate(), 48000);
-    const juce::SpinLock::ScopedLockType lock (h.state.stateLock);
+    const StateLock::ScopedLockType lock (h.state.stateLock);
     ASSERT_NE (h.state.assets.impulseResponse, nullptr);
     EXPECT_NE (h.state.assets.impulseResponse, published);
     EXPECT_EQ (h.state.assets.impulseResponse->getSampleRate(), 96000);

@@ -68,7 +68,7 @@ public:
 
     void install (std::shared_ptr<nam::DSP> amp)
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         state.assets.ampModel = std::move (amp);
     }
 

@@ -20,7 +20,7 @@ juce::String storedKeyIn (const juce::File& stateFile)
         return "<no state>";
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+    const StateLock::ScopedLockType lock (processor.getRigState().stateLock);
     return processor.getRigState().settings.tone3000ApiToken;
 }
 } // namespace

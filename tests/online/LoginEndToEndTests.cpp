@@ -50,7 +50,7 @@ TEST (LoginPortsEndToEnd, HeadlessBrowserBringsTheKeyWhichIsStoredAndExchanged)
     EXPECT_EQ (processor.getStatusMessage(), "Tone3000 connected");
     auto& rig = processor.getRigState();
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         EXPECT_EQ (rig.settings.tone3000ApiToken, "browser-key 1");
         EXPECT_TRUE (rig.onlineSession.tone3000AccessToken.isNotEmpty());
         EXPECT_TRUE (rig.onlineSession.tone3000RefreshToken.isNotEmpty());

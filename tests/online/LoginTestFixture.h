@@ -46,7 +46,7 @@ protected:
             Exchange exchange;
             exchange.key = key;
             {
-                const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+                const StateLock::ScopedLockType lock (rig.stateLock);
                 exchange.accessTokenBefore = rig.onlineSession.tone3000AccessToken;
                 exchange.refreshTokenBefore = rig.onlineSession.tone3000RefreshToken;
             }
@@ -59,7 +59,7 @@ protected:
             error = exchangeError;
             if (! exchangeSucceeds)
                 return false;
-            const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+            const StateLock::ScopedLockType lock (rig.stateLock);
             rig.onlineSession.tone3000AccessToken = "access-for-" + key;
             rig.onlineSession.tone3000RefreshToken = "refresh-for-" + key;
             return true;
@@ -118,13 +118,13 @@ protected:
 
     juce::String storedKey()
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         return rig.settings.tone3000ApiToken;
     }
 
     void storeCredentials (const juce::String& key, const juce::String& access, const juce::String& refresh)
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         rig.settings.tone3000ApiToken = key;
         rig.onlineSession.tone3000AccessToken = access;
         rig.onlineSession.tone3000RefreshToken = refresh;
@@ -132,7 +132,7 @@ protected:
 
     juce::StringArray sessionTokens()
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         return { rig.onlineSession.tone3000AccessToken, rig.onlineSession.tone3000RefreshToken };
     }
 

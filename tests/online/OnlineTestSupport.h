@@ -33,19 +33,19 @@ public:
 
     void setStoredKey (const juce::String& key)
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         processor->getRigState().settings.tone3000ApiToken = key;
     }
 
     OnlineSession session()
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         return processor->getRigState().onlineSession;
     }
 
     void setSession (const juce::String& access, const juce::String& refresh)
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         processor->getRigState().onlineSession = { access, refresh };
     }
 

@@ -165,7 +165,7 @@ TEST_F (Tone3000Featured_, APickWeShipLoadsWithoutNetworkOrLogin)
     EXPECT_TRUE (target.hasIdenticalContentTo (resources().getChildFile ("models/Zarav Clean.nam")));
     EXPECT_TRUE (processor->getStatusMessage().startsWith ("Model loaded: ")) << processor->getStatusMessage();
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         EXPECT_EQ (processor->getRigState().assets.modelPath, target.getFullPathName());
     }
     EXPECT_TRUE (server.requests().isEmpty());

@@ -210,6 +210,8 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
         { "no data array", "test-key", answer (R"({"data": {"id": 1}})"), "Response missing data array",
           "Tone3000: no downloadable NAM models matched this filter" },
         { "nothing found", "test-key", answer (R"({"data": []})"), "", "Tone3000: no downloadable NAM models matched this filter" },
+        { "nested too deeply", "test-key", answer (("{\"data\": " + std::string (300000, '[')).c_str()), "Invalid JSON response",
+          "Tone3000: no downloadable NAM models matched this filter" },
     };
     for (const auto& row : rows)
     {

@@ -122,6 +122,24 @@ TEST (Bookmarks, ForeignAndDamagedBlocksAreNotOurs)
     EXPECT_EQ (empty.error, "Bookmark data is empty.");
 }
 
+TEST (Bookmarks, PathsThatAreNotStrictUtf8AreNotOurs)
+{
+    TemporaryFolder temp;
+    const auto good = createBookmark (temp.write ("a.nam", "x").getFullPathName());
+    constexpr size_t lengthAt = 37; // after the magic, the version and the identity
+    for (const std::string& path : { std::string ("/etc\xc0\xafpasswd"), std::string ("/caf\xe9.nam"), std::string ("/a\0b", 4),
+                                    std::string ("/cut\xe2\x82") })
+    {
+        juce::MemoryBlock block (good.getData(), lengthAt);
+        const auto length = (juce::uint32) path.size(); // little-endian, like the format
+        block.append (&length, 4);
+        block.append (path.data(), path.size());
+        EXPECT_FALSE (isRecognisedBookmark (block)) << path;
+        const auto r = resolve (block);
+        EXPECT_EQ (r.access, nullptr) << path;
+    }
+}
+
 TEST (Bookmarks, NothingToRememberGivesAnEmptyBlock)
 {
     TemporaryFolder temp;

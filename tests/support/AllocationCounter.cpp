@@ -1,13 +1,25 @@
 #include "support/AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+
+#include "content/StateLock.h"
 
 namespace
 {
 thread_local std::size_t threadAllocations = 0;
 thread_local std::size_t threadFrees = 0;
+// Any thread's, while that thread holds the state lock.
+std::atomic<std::size_t> allocationsUnderLock { 0 }, freesUnderLock { 0 };
+
+void countAllocation() noexcept
+{
+    ++threadAllocations;
+    if (rigforge::StateLock::isHeldByThisThread())
+        allocationsUnderLock.fetch_add (1, std::memory_order_relaxed);
+}
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -40,37 +52,41 @@ void __libc_free (void*);
 void free (void* memory)
 {
     if (memory != nullptr)
+    {
         ++threadFrees;
+        if (rigforge::StateLock::isHeldByThisThread())
+            freesUnderLock.fetch_add (1, std::memory_order_relaxed);
+    }
     __libc_free (memory);
 }
 
 void* malloc (std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* memory, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_realloc (memory, size);
 }
 
 void* memalign (std::size_t alignment, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
-    ++threadAllocations;
+    countAllocation();
     return __libc_memalign (alignment, size);
 }
 
@@ -78,7 +94,7 @@ int posix_memalign (void** memory, std::size_t alignment, std::size_t size)
 {
     if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
-    ++threadAllocations;
+    countAllocation();
     void* result = __libc_memalign (alignment, size);
     if (result == nullptr)
         return ENOMEM;
@@ -136,6 +152,8 @@ namespace rigforge::test
 {
 std::size_t allocationsOnThisThread() noexcept { return threadAllocations; }
 std::size_t freesOnThisThread() noexcept { return threadFrees; }
+std::size_t allocationsUnderStateLock() noexcept { return allocationsUnderLock.load(); }
+std::size_t freesUnderStateLock() noexcept { return freesUnderLock.load(); }
 
 ScopedAllocationCount::ScopedAllocationCount() noexcept : startAllocations (threadAllocations), startFrees (threadFrees) {}
 

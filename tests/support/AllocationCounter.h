@@ -11,6 +11,10 @@ namespace rigforge::test
 std::size_t allocationsOnThisThread() noexcept;
 /** Frees of memory (operator delete and free of a non-null pointer) on this thread. */
 std::size_t freesOnThisThread() noexcept;
+/** Allocations and frees on any thread while that thread held the state lock, since the process
+    started: every other thread's hold makes the audio thread wait. */
+std::size_t allocationsUnderStateLock() noexcept;
+std::size_t freesUnderStateLock() noexcept;
 
 class ScopedAllocationCount
 {

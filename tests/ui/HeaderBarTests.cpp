@@ -26,7 +26,7 @@ protected:
                     const juce::String& cabNamPath = {})
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         state.assets.modelPath = modelPath;
         state.assets.modelGearClass = gearClass;
         state.assets.cabMode = cabMode;
@@ -131,7 +131,7 @@ TEST_F (HeaderBarTest, DebugLineOnlyWithDebugLoggingInNamMode)
 
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         state.settings.debugLoggingEnabled = true;
     }
     bar.refreshHeaderBar();
@@ -261,7 +261,7 @@ TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
     float gain = 0.0f;
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         gearClass = state.assets.modelGearClass.load();
         gain = state.assets.autoLevelGainDb.load();
     }
@@ -282,7 +282,7 @@ TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
     juce::String modelPath;
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         modelPath = state.assets.modelPath;
     }
     EXPECT_EQ (bar.getModelName(), modelPath.isEmpty() ? juce::String ("No model loaded")

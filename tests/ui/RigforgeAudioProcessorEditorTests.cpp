@@ -33,7 +33,7 @@ protected:
     void setCabinetMode (int mode)
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         state.assets.cabMode = mode;
     }
 
@@ -258,7 +258,7 @@ TEST (EditorQuickStart, StartsAsTheSettingSaysAndClosingClearsIt)
 {
     RigforgeAudioProcessor processor { ProcessorOptions::isolated() };
     auto showAtLaunch = [&processor] {
-        const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor.getRigState().stateLock);
         return processor.getRigState().settings.showQuickStartOnLaunch;
     };
     {
@@ -315,7 +315,7 @@ TEST_F (EditorTest, ManualOpensTheBundledGuideAsAFileAddress)
     EXPECT_TRUE (opened.isLocalFile());
     EXPECT_EQ (opened.getLocalFile(), page.getFile());
     // Opening the guide counts as having read the card.
-    const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+    const StateLock::ScopedLockType lock (processor.getRigState().stateLock);
     EXPECT_FALSE (processor.getRigState().settings.showQuickStartOnLaunch);
     EXPECT_FALSE (editor.isQuickStartShown());
 }

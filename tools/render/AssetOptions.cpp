@@ -39,7 +39,7 @@ void printAutoLevel (RigforgeAudioProcessor& processor)
     auto& state = processor.getRigState();
     AutoLevelResult result;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         result = state.assets.lastAutoLevelResult;
     }
     std::cout << describeAutoLevelForTool (result) << std::endl;

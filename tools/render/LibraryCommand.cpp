@@ -151,7 +151,7 @@ std::unique_ptr<RigforgeAudioProcessor> makeProcessor (const LibraryOptions& opt
     }
     if (options.tokenGiven)
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         processor->getRigState().settings.tone3000ApiToken = options.token.trim();
     }
     return processor;

@@ -29,14 +29,14 @@ double parseNumber (const juce::String& id, const juce::String& text)
 double readLocked (RigforgeAudioProcessor& processor, bool RigSettings::* member)
 {
     auto& state = processor.getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     return state.settings.*member ? 1.0 : 0.0;
 }
 
 void writeLocked (RigforgeAudioProcessor& processor, bool RigSettings::* member, bool value)
 {
     auto& state = processor.getRigState();
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     state.settings.*member = value;
 }
 

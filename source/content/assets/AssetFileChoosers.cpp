@@ -74,16 +74,16 @@ void AssetFileChoosers::showModelFileChooser()
     auto& state = assets.rigState();
     juce::String lastFolder;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         lastFolder = state.settings.lastModelBrowseDir;
     }
     const auto start = modelStartFolder (lastFolder, getDefaultModelFile(), assets.libraryFolders().folder (LibraryKind::models));
     launch ({ "Select a NAM model", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
         auto bookmark = security::createBookmark (result.getFullPathName());
-        const auto folder = result.getParentDirectory().getFullPathName();
+        auto folder = result.getParentDirectory().getFullPathName();
         {
-            const juce::SpinLock::ScopedLockType lock (state.stateLock);
-            state.settings.lastModelBrowseDir = folder;
+            const StateLock::ScopedLockType lock (state.stateLock);
+            state.settings.lastModelBrowseDir.swapWith (folder); // the old folder is freed after the lock
         }
         assets.loadModelAsync (result.getFullPathName(), std::move (bookmark), false);
     });
@@ -94,7 +94,7 @@ void AssetFileChoosers::showIrFileChooser()
     auto& state = assets.rigState();
     juce::String irPath;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         irPath = state.assets.irPath;
     }
     const auto start = irStartFolder (irPath, assets.libraryFolders().folder (LibraryKind::impulseResponses));
@@ -109,16 +109,16 @@ void AssetFileChoosers::showCabNamFileChooser()
     auto& state = assets.rigState();
     juce::String cabNamPath, lastFolder;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         cabNamPath = state.assets.cabNamPath;
         lastFolder = state.settings.lastCabNamBrowseDir;
     }
     const auto start = cabNamStartFolder (cabNamPath, lastFolder, assets.libraryFolders().folder (LibraryKind::cabinetModels));
     launch ({ "Select a cabinet NAM", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
-        const auto folder = result.getParentDirectory().getFullPathName();
+        auto folder = result.getParentDirectory().getFullPathName();
         {
-            const juce::SpinLock::ScopedLockType lock (state.stateLock);
-            state.settings.lastCabNamBrowseDir = folder;
+            const StateLock::ScopedLockType lock (state.stateLock);
+            state.settings.lastCabNamBrowseDir.swapWith (folder); // the old folder is freed after the lock
         }
         assets.loadCabNamAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
     });
@@ -129,7 +129,7 @@ void AssetFileChoosers::showCabFileChooserForMode()
     auto& state = assets.rigState();
     int mode = cabModeNone;
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         mode = state.assets.cabMode;
     }
     if (mode == cabModeIr)

@@ -144,9 +144,9 @@ void AssetLoader::installDefaultCab()
         });
         auto& assets = services.state.assets;
         replaced.replaceImpulseResponse (assets, std::move (synthetic));
-        assets.irPath = marker;
-        assets.irBookmark.reset();
-        assets.statusMessage = status;
+        replaced.replaceText (assets.irPath, marker);
+        replaced.replaceBookmark (assets.irBookmark, {});
+        replaced.replaceText (assets.statusMessage, status);
     }
     replaced.retireInto (services.retired);
     services.rerunAutoLevelIfEnabled();
@@ -157,7 +157,7 @@ void AssetLoader::setCabMode (int mode)
 {
     bool installSynthetic = false;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const StateLock::ScopedLockType lock (services.state.stateLock);
         auto& assets = services.state.assets;
         assets.cabChoiceExplicit = true;
         if (mode == assets.cabMode)
@@ -187,7 +187,7 @@ void AssetLoader::clearCab()
     const juce::String irCleared ("IR cleared");
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const StateLock::ScopedLockType lock (services.state.stateLock);
         auto& assets = services.state.assets;
         const bool cabModelMode = assets.cabMode == cabModeNone || assets.cabMode == cabModeNam;
         if (cabModelMode && (assets.cabModel != nullptr || assets.cabNamPath.isNotEmpty()))
@@ -203,7 +203,7 @@ void AssetLoader::clearCab()
         {
             services.impulseResponseSlot.invalidate();
             replaced.dropImpulseResponse (assets);
-            assets.statusMessage = irCleared;
+            replaced.replaceText (assets.statusMessage, irCleared);
             outcome = Outcome::irCleared;
         }
     }
@@ -240,7 +240,7 @@ void AssetLoader::resetRig()
     const juce::String status ("Model and cab state cleared");
     ReplacedObjects replaced;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const StateLock::ScopedLockType lock (services.state.stateLock);
         auto& assets = services.state.assets;
         replaced.dropAmpModel (assets);
         replaced.dropCabinetModel (assets);
@@ -251,7 +251,7 @@ void AssetLoader::resetRig()
         assets.lastAutoLevelResult = {};
         assets.modelGearClass.store (0);
         services.state.settings.loadDefaultModelOnLaunch = true;
-        assets.statusMessage = status;
+        replaced.replaceText (assets.statusMessage, status);
     }
     replaced.retireInto (services.retired);
 
@@ -266,7 +266,7 @@ void AssetLoader::loadDefaultModelIfNone()
     if (isLoading (AssetKind::model))
         return;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const StateLock::ScopedLockType lock (services.state.stateLock);
         if (services.state.assets.modelPath.isNotEmpty())
             return;
     }

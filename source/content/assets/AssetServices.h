@@ -92,17 +92,13 @@ struct AssetServices
 
     HostFormat hostFormat() const
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         return { state.assets.hostSampleRate, state.assets.hostBlockSize, state.assets.hostFormatGeneration };
     }
 
     bool autoLevelEnabled() const noexcept { return state.settings.modelAutoLevelEnabled.load() != 0; }
 
-    bool debugLogging() const
-    {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
-        return state.settings.debugLoggingEnabled;
-    }
+    bool debugLogging() const { return state.settings.debugLoggingEnabled.load(); }
 
     float cabTrimDb() const { return hooks.cabTrimDb ? hooks.cabTrimDb() : 0.0f; }
 

@@ -28,7 +28,7 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
     if (! services.impulseResponseSlot.isCurrent (request.number))
         return completion.superseded();
 
-    auto bookmark = security::createBookmark (finalPath);
+    const SharedBlock bookmark (security::createBookmark (finalPath));
     const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
     ReplacedObjects replaced;
     {
@@ -39,13 +39,13 @@ void runImpulseResponseLoad (AssetServices& services, LoadRequest request)
             return completion.superseded();
         auto& assets = services.state.assets;
         replaced.replaceImpulseResponse (assets, std::move (response));
-        assets.irPath = finalPath;
+        replaced.replaceText (assets.irPath, finalPath);
         if (request.activate)
             assets.cabMode = cabModeIr;
         if (! request.restoring)
             assets.cabChoiceExplicit = true;
-        assets.irBookmark.swapWith (bookmark);
-        assets.statusMessage = status;
+        replaced.replaceBookmark (assets.irBookmark, bookmark);
+        replaced.replaceText (assets.statusMessage, status);
     }
     replaced.retireInto (services.retired);
     services.rerunAutoLevelIfEnabled();
@@ -71,7 +71,7 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
         return completion.superseded();
 
     const auto finalPath = services.library.import (LibraryKind::cabinetModels, fileAtPath (request.path));
-    auto bookmark = security::createBookmark (finalPath);
+    const SharedBlock bookmark (security::createBookmark (finalPath));
     const auto browseFolder = fileAtPath (finalPath).getParentDirectory().getFullPathName();
     const auto status = juce::String (words.loadedPrefix) + fileAtPath (finalPath).getFileName();
     std::shared_ptr<nam::DSP> model (std::move (built.model));
@@ -83,15 +83,15 @@ void runCabinetModelLoad (AssetServices& services, LoadRequest request)
         auto& assets = services.state.assets;
         replaced.replaceCabModel (assets, std::move (model));
         assets.cabNamInputTrimDb.store (0.0f);
-        assets.cabNamPath = finalPath;
+        replaced.replaceText (assets.cabNamPath, finalPath);
         assets.cabNamPresent = true;
-        assets.cabNamBookmark.swapWith (bookmark);
-        services.state.settings.lastCabNamBrowseDir = browseFolder;
+        replaced.replaceBookmark (assets.cabNamBookmark, bookmark);
+        replaced.replaceText (services.state.settings.lastCabNamBrowseDir, browseFolder);
         if (request.activate)
             assets.cabMode = cabModeNam;
         if (! request.restoring)
             assets.cabChoiceExplicit = true;
-        assets.statusMessage = status;
+        replaced.replaceText (assets.statusMessage, status);
     }
     replaced.retireInto (services.retired);
     services.state.assets.cabNamInputTrimDb.store (0.0f);

@@ -59,7 +59,7 @@ CabinetPlan planCabinet (AssetServices& services, int gearClass, bool isDefault,
     bool syntheticInstalled = false;
     bool cabNamReady = false;
     {
-        const juce::SpinLock::ScopedLockType lock (services.state.stateLock);
+        const StateLock::ScopedLockType lock (services.state.stateLock);
         const auto& assets = services.state.assets;
         plan.decision = decideCabinet (gearClass, isDefault, assets.cabChoiceExplicit);
         plan.cabModeAfterLoad = assets.cabMode;
@@ -117,8 +117,8 @@ void applyCabinetPlan (AssetState& assets, CabinetPlan& plan, const juce::String
         replaced.dropCabinetModel (assets);
         if (plan.syntheticCabinet != nullptr)
             replaced.replaceImpulseResponse (assets, std::move (plan.syntheticCabinet));
-        assets.irPath = syntheticMarker;
-        assets.irBookmark.reset();
+        replaced.replaceText (assets.irPath, syntheticMarker);
+        replaced.replaceBookmark (assets.irBookmark, {});
     }
 }
 } // namespace
@@ -160,7 +160,7 @@ void runModelLoad (AssetServices& services, LoadRequest request)
         return completion.superseded(); // a newer load, a clear or a reset came after this one
 
     const auto finalPath = services.library.import (LibraryKind::models, modelFile, isDefault);
-    auto bookmark = security::createBookmark (finalPath);
+    const SharedBlock bookmark (security::createBookmark (finalPath));
     const auto browseFolder = fileAtPath (finalPath).getParentDirectory().getFullPathName();
     const juce::String syntheticMarker (kSyntheticCabMarker);
     std::shared_ptr<nam::DSP> model (std::move (built.model));
@@ -175,15 +175,15 @@ void runModelLoad (AssetServices& services, LoadRequest request)
             return completion.superseded();
         auto& assets = services.state.assets;
         replaced.replaceAmpModel (assets, std::move (model));
-        assets.modelPath = finalPath;
-        assets.modelBookmark.swapWith (bookmark);
-        services.state.settings.lastModelBrowseDir = browseFolder;
+        replaced.replaceText (assets.modelPath, finalPath);
+        replaced.replaceBookmark (assets.modelBookmark, bookmark);
+        replaced.replaceText (services.state.settings.lastModelBrowseDir, browseFolder);
         applyCabinetPlan (assets, plan, syntheticMarker, replaced);
         assets.autoLevelGainDb.store (level.finalGainDb);
         assets.lastAutoLevelResult = level;
         assets.modelGearClass.store (gearClass);
         services.state.settings.loadDefaultModelOnLaunch = false;
-        assets.statusMessage = status;
+        replaced.replaceText (assets.statusMessage, status);
     }
     replaced.retireInto (services.retired);
     services.state.assets.cabNamInputTrimDb.store (0.0f);

@@ -23,24 +23,40 @@ void ReplacedObjects::replaceImpulseResponse (AssetState& assets, std::shared_pt
 void ReplacedObjects::dropCabinetModel (AssetState& assets)
 {
     replaceCabModel (assets, {});
-    assets.cabNamPath = {};
+    replaceText (assets.cabNamPath, {});
     assets.cabNamPresent = false;
-    assets.cabNamBookmark.reset();
+    replaceBookmark (assets.cabNamBookmark, {});
     assets.cabNamInputTrimDb.store (0.0f);
 }
 
 void ReplacedObjects::dropImpulseResponse (AssetState& assets)
 {
     replaceImpulseResponse (assets, {});
-    assets.irPath = {};
-    assets.irBookmark.reset();
+    replaceText (assets.irPath, {});
+    replaceBookmark (assets.irBookmark, {});
 }
 
 void ReplacedObjects::dropAmpModel (AssetState& assets)
 {
     replaceAmpModel (assets, {});
-    assets.modelPath = {};
-    assets.modelBookmark.reset();
+    replaceText (assets.modelPath, {});
+    replaceBookmark (assets.modelBookmark, {});
+}
+
+void ReplacedObjects::replaceText (juce::String& field, const juce::String& value) noexcept
+{
+    jassert (textCount < kMaxTexts);
+    auto& kept = oldTexts[std::min (textCount++, kMaxTexts - 1)];
+    kept = value; // an empty slot gives up nothing
+    field.swapWith (kept);
+}
+
+void ReplacedObjects::replaceBookmark (SharedBlock& field, SharedBlock value) noexcept
+{
+    jassert (bookmarkCount < kMaxBookmarks);
+    auto& kept = oldBookmarks[std::min (bookmarkCount++, kMaxBookmarks - 1)];
+    kept.swapWith (value);
+    field.swapWith (kept);
 }
 
 void ReplacedObjects::retireInto (RetiredObjects& retired)

@@ -34,7 +34,7 @@ struct RigSnapshot
 RigSnapshot takeSnapshot (RigState& state)
 {
     RigSnapshot snapshot;
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     const auto& assets = state.assets;
     snapshot.modelPath = assets.modelPath;
     snapshot.irPath = assets.irPath;
@@ -52,7 +52,7 @@ RigSnapshot takeSnapshot (RigState& state)
     its own levelling, and a late store would give the new rig the old rig's gain. */
 bool storeIfRigUnchanged (RigState& state, const RigSnapshot& measured, float gainDb)
 {
-    const juce::SpinLock::ScopedLockType lock (state.stateLock);
+    const StateLock::ScopedLockType lock (state.stateLock);
     const auto& assets = state.assets;
     const bool unchanged = assets.modelPath == measured.modelPath && assets.cabMode == measured.cabMode
                            && assets.irPath == measured.irPath && assets.cabNamPath == measured.cabNamPath

@@ -1,13 +1,9 @@
 #include "content/scenes/UserSceneSlots.h"
 
+#include "content/scenes/SceneParameters.h"
+
 namespace rigforge
 {
-juce::String UserSceneSlots::defaultName (int slot)
-{
-    // The name the scene selector lists for the slot while the player has not named it.
-    return isValidSlot (slot) ? juce::String (kScenePresetChoices[kFirstUserScene + slot]) : juce::String();
-}
-
 void UserSceneSlots::resetAll (const std::vector<float>& values)
 {
     for (int slot = 0; slot < kNumUserSceneSlots; ++slot)

@@ -8,11 +8,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/parameters/ParameterTable.h"
 #include "content/scenes/SceneCounts.h"
-#include "content/scenes/SceneParameters.h"
 
 namespace rigforge
 {
+class SceneParameters;
+
 struct UserSceneSlot
 {
     juce::String name;
@@ -24,7 +26,11 @@ class UserSceneSlots
 {
 public:
     /** "User Scene " followed by the slot's number (slot 0 is "User Scene 1"); empty for no slot. */
-    static juce::String defaultName (int slot);
+    static juce::String defaultName (int slot)
+    {
+        // The name the scene selector lists for the slot while the player has not named it.
+        return isValidSlot (slot) ? juce::String (kScenePresetChoices[kFirstUserScene + slot]) : juce::String();
+    }
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < kNumUserSceneSlots; }
 
     /** Every slot back to its default name, no data, and the given values. */

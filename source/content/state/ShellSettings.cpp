@@ -1,9 +1,24 @@
 #include "content/state/ShellSettings.h"
 
 #include "content/state/Base64Block.h"
+#include "platform/UntrustedText.h"
 
 namespace rigforge
 {
+namespace
+{
+/** JUCE reads the file as text and parses it recursively: a damaged or hostile file could hold
+    malformed UTF-8 or nest deep enough to overflow the stack. A real one is a few kilobytes. */
+bool isReadableByJuce (const juce::File& file)
+{
+    constexpr juce::int64 kMaximumBytes = 64 * 1024 * 1024;
+    juce::MemoryBlock bytes;
+    juce::String text;
+    return file.getSize() <= kMaximumBytes && file.loadFileAsData (bytes)
+           && decodeUntrustedUtf8 (bytes.getData(), bytes.getSize(), text) && xmlNestingWithin (text);
+}
+} // namespace
+
 juce::PropertiesFile::Options ShellSettings::shellOptions()
 {
     juce::PropertiesFile::Options options;
@@ -28,7 +43,7 @@ juce::File ShellSettings::defaultFile()
 juce::MemoryBlock ShellSettings::readFilterState() const
 {
     juce::MemoryBlock block;
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || ! isReadableByJuce (file))
         return block;
     juce::PropertiesFile settings (file, shellOptions());
     if (settings.isValidFile() && ! decodeBase64Block (settings.getValue (kFilterStateKey), block))
@@ -38,7 +53,7 @@ juce::MemoryBlock ShellSettings::readFilterState() const
 
 void ShellSettings::writeFilterState (const juce::MemoryBlock& block) const
 {
-    if (block.isEmpty() || file.isDirectory())
+    if (block.isEmpty() || file.isDirectory() || (file.existsAsFile() && ! isReadableByJuce (file)))
         return;
     juce::PropertiesFile settings (file, shellOptions());
     if (! settings.isValidFile())

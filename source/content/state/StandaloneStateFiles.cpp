@@ -1,8 +1,7 @@
 #include "content/state/StandaloneStateFiles.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include "content/state/AtomicFileWriter.h"
+#include "content/state/StateBlockXml.h"
 #include "content/state/StateCodec.h"
 #include "content/state/StateKeys.h"
 
@@ -119,7 +118,7 @@ int StandaloneStateFiles::countUserScenesWithData (const juce::MemoryBlock& bloc
 {
     if (block.isEmpty())
         return 0;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) std::min<size_t> (block.getSize(), INT_MAX));
+    const auto xml = readStateBlockXml (block.getData(), block.getSize());
     if (xml == nullptr)
         return 0;
 

@@ -4,6 +4,7 @@
 
 #include "content/assets/AssetKind.h"
 #include "content/parameters/ParameterTable.h"
+#include "content/state/StateBlockXml.h"
 #include "content/state/StateKeys.h"
 #include "content/state/StateReader.h"
 
@@ -138,8 +139,7 @@ std::unique_ptr<juce::XmlElement> StateCodec::toXml (const Contents& contents)
 
 void StateCodec::write (const Contents& contents, juce::MemoryBlock& block)
 {
-    block.reset();
-    juce::AudioProcessor::copyXmlToBinary (*toXml (contents), block);
+    writeStateBlockXml (*toXml (contents), block);
 }
 
 std::optional<StateCodec::Restored> StateCodec::read (const void* data, int sizeInBytes,
@@ -147,7 +147,7 @@ std::optional<StateCodec::Restored> StateCodec::read (const void* data, int size
 {
     if (data == nullptr || sizeInBytes <= 0)
         return std::nullopt;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateBlockXml (data, (std::size_t) sizeInBytes);
     if (xml == nullptr || ! StateReader::looksLikeState (*xml))
         return std::nullopt;
     return StateReader (*xml, valuesBeforeRestore).read();
@@ -157,7 +157,7 @@ bool StateCodec::isStateBlock (const juce::MemoryBlock& block)
 {
     if (block.isEmpty() || block.getSize() > (size_t) std::numeric_limits<int>::max())
         return false;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    const auto xml = readStateBlockXml (block.getData(), block.getSize());
     return xml != nullptr && StateReader::looksLikeState (*xml);
 }
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "content/state/SavedState.h"
 

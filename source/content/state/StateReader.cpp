@@ -1,11 +1,15 @@
 #include "content/state/StateReader.h"
 
+#include <cmath>
+#include <limits>
+
 #include "content/state/Base64Block.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/state/StateKeys.h"
 #include "content/scenes/UserSceneSlots.h"
 #include "content/parameters/ParameterTable.h"
 #include "effects/PostAmpExpander.h"
+#include "platform/UntrustedText.h"
 
 namespace rigforge
 {
@@ -26,14 +30,26 @@ juce::String existingFolderOrEmpty (const juce::String& path)
     return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory() ? path : juce::String();
 }
 
-/** A PARAM child with its value made safe: JUCE reads "nan" or "1e999" as non-finite numbers,
-    which would reach the audio thread as gains; such a value falls back to the default. */
+/** Whether text reads as a number a float holds: JUCE reads "nan" or "1e999" as non-finite
+    numbers (which would reach the audio thread as gains), overflows on a long exponent, and a
+    double beyond a float's range does not convert to one. */
+bool isFloatText (const juce::String& text)
+{
+    const auto value = readUntrustedDouble (text);
+    return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
+}
+
+/** A PARAM child with its value made safe: a value that is no float falls back to the default.
+    JUCE keeps every copy of an attribute given twice, so all are dropped and the first is put
+    back only when it is a float. */
 juce::ValueTree safeParameter (const juce::XmlElement& element)
 {
     auto parameter = juce::ValueTree::fromXml (element);
     const auto value = parameter.getProperty ("value");
-    if (! value.isVoid() && ! std::isfinite (value.toString().getDoubleValue()))
+    while (parameter.hasProperty ("value"))
         parameter.removeProperty ("value", nullptr);
+    if (! value.isVoid() && isFloatText (value.toString()))
+        parameter.setProperty ("value", value, nullptr);
     return parameter;
 }
 } // namespace
@@ -83,7 +99,7 @@ void StateReader::readAssets (StateCodec::Restored& restored) const
     assets.irBookmark = bookmark (irBookmarkData);
     assets.cabNamBookmark = bookmark (cabNamBookmarkData);
 
-    restored.unclampedCabMode = root.getIntAttribute (cabMode, 0);
+    restored.unclampedCabMode = readUntrustedInt (root.getStringAttribute (cabMode));
     assets.cabMode = std::clamp (restored.unclampedCabMode, 0, 2);
     const bool cabinetFileNamed = assets.irPath.isNotEmpty() || assets.cabNamPath.isNotEmpty();
     assets.cabChoiceExplicit = root.getBoolAttribute (cabChoiceExplicit, cabinetFileNamed);
@@ -117,14 +133,14 @@ SavedScenes StateReader::readScenes() const
     {
         for (const auto* element : slots->getChildWithTagNameIterator (slot))
         {
-            const int index = element->getIntAttribute (slotIndex, 0);
+            const int index = readUntrustedInt (element->getStringAttribute (slotIndex));
             if (UserSceneSlots::isValidSlot (index))
                 scenes.slots[(size_t) index] = readSlot (*element, index);
         }
     }
 
     const auto* trims = lastChildNamed (root, sceneTrims);
-    if (trims != nullptr && root.getDoubleAttribute (scenePresetsVersion, 0.0) > kLastVersionWithoutFactoryTrims)
+    if (trims != nullptr && readUntrustedDouble (root.getStringAttribute (scenePresetsVersion)) > kLastVersionWithoutFactoryTrims)
     {
         for (size_t k = 0; k < scenes.factoryTrimsDb.size(); ++k)
         {
@@ -153,11 +169,11 @@ SavedSceneSlot StateReader::readSlot (const juce::XmlElement& element, int slot)
 
 float StateReader::number (const juce::XmlElement& element, const char* name, float fallback) const
 {
-    // Malformed text reads as 0, as JUCE converts it; values that are not finite keep the fallback.
+    // Malformed text reads as 0, as JUCE converts it; values that are no float keep the fallback.
     if (! element.hasAttribute (name))
         return fallback;
-    const auto value = (float) element.getDoubleAttribute (name);
-    return std::isfinite (value) ? value : fallback;
+    const auto text = element.getStringAttribute (name);
+    return isFloatText (text) ? (float) readUntrustedDouble (text) : fallback;
 }
 
 juce::String StateReader::trimmedText (const char* name) const

@@ -20,7 +20,7 @@ struct KindCase
     const char* fileName;
     juce::File (LoaderFixture::*folder)() const;
     juce::String AssetState::*path;
-    juce::MemoryBlock AssetState::*bookmark;
+    SharedBlock AssetState::*bookmark;
 };
 
 const KindCase kinds[] = {

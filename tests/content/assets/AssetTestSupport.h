@@ -163,7 +163,7 @@ struct LoaderFixture
     template <typename Read>
     auto locked (Read read)
     {
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const StateLock::ScopedLockType lock (state.stateLock);
         return read (state.assets);
     }
 

@@ -38,7 +38,7 @@ TEST (PublicationLock, PreparesAgainForEveryRateChangeThatOverlapsTheLoad)
             preparedFor.push_back (now);
             if (preparedFor.size() == 1)
             {
-                const juce::SpinLock::ScopedLockType hostLock (state.stateLock); // free while preparing
+                const StateLock::ScopedLockType hostLock (state.stateLock); // free while preparing
                 state.assets.hostSampleRate = 44100;
                 ++state.assets.hostFormatGeneration;
             }

@@ -23,7 +23,7 @@ protected:
         processor->saveCurrentUserScene();
         processor->renameUserScene (0, "Keep Me");
         {
-            const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+            const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
             processor->getRigState().settings.tone3000ApiToken = "secret";
         }
         good = stateOf (*processor);
@@ -82,7 +82,7 @@ TEST_F (DamagedState, garbageValuesReadAsZeroOrTheirDefaultsAndNeverAsNonFiniteN
     EXPECT_FLOAT_EQ (rig.settings.noiseGateThresholdDb.load(), -50.0f);
     EXPECT_FLOAT_EQ (rig.settings.legacyIrTrimDb.load(), 0.0f);
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         EXPECT_EQ (rig.assets.cabMode, 0);
         EXPECT_TRUE (rig.assets.modelBookmark.isEmpty());
         EXPECT_TRUE (rig.assets.irBookmark.isEmpty());

@@ -173,6 +173,33 @@ TEST_F (StandaloneState, aDamagedShellSettingsFileIsNeitherReadNorOverwritten)
     EXPECT_EQ (contentOf (stateFile()), stateOf (*processor));
 }
 
+TEST_F (StandaloneState, aHostileShellSettingsFileIsNeitherReadNorOverwritten)
+{
+    // Nested far deeper than JUCE's recursive parser fits on a stack (it used to crash the
+    // program at start), or text that is not UTF-8.
+    std::string deep = "<?xml version=\"1.0\"?><PROPERTIES>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "<a>";
+    const std::string latin1 = "<PROPERTIES><VALUE name=\"caf\xe9\"/></PROPERTIES>";
+    // A fuzzer's file: JUCE wrote the element after the text on "one line" with a line break that
+    // is null, and crashed.
+    const std::string mixed = "<PROPERTIES><VALUE name=\"filterState\">text<x cabMode=\"1\" cabChoiceExplicit=\"1\" "
+                              "showQuickStartOnLaunch=\"1\" noiseGateThresholdDb=\"-50.0\"/></VALUE></PROPERTIES>";
+    for (const auto& hostile : { juce::MemoryBlock (deep.data(), deep.size()),
+                                 juce::MemoryBlock (latin1.data(), latin1.size()), juce::MemoryBlock (mixed.data(), mixed.size()) })
+    {
+        writeFile (stateFile(), stateWithOutput (1.5f));
+        writeFile (shellFile, hostile);
+
+        auto processor = start();
+        EXPECT_NEAR (outputOf (*processor), 1.5f, kOutputTolerance);
+        processor->setParameterValue ("output", 2.5f);
+        tick (*processor, kTicksPerRoutineSave);
+        EXPECT_EQ (contentOf (shellFile), hostile);
+        EXPECT_EQ (contentOf (stateFile()), stateOf (*processor));
+    }
+}
+
 TEST_F (StandaloneState, theBackupFollowsOnlyStatesWithUserScenes)
 {
     auto processor = start();

@@ -45,7 +45,7 @@ TEST_F (HandBuiltState, aFullBlockRestoresParametersSettingsAndCabinet)
     EXPECT_FLOAT_EQ (value ("cab_voice"), 3.0f);
     EXPECT_FLOAT_EQ (value ("vidov_trem_mode"), 2.0f); // absent from the block: its default
 
-    const juce::SpinLock::ScopedLockType lock (rig().stateLock);
+    const StateLock::ScopedLockType lock (rig().stateLock);
     EXPECT_EQ (rig().assets.cabNamPath, "/cabs/c.nam");
     EXPECT_TRUE (rig().assets.cabNamPresent);
     EXPECT_EQ (rig().assets.cabMode, 2);
@@ -65,7 +65,7 @@ TEST_F (HandBuiltState, aFullBlockRestoresParametersSettingsAndCabinet)
 TEST_F (HandBuiltState, missingAttributesTakeTheirDefaults)
 {
     {
-        const juce::SpinLock::ScopedLockType lock (rig().stateLock);
+        const StateLock::ScopedLockType lock (rig().stateLock);
         rig().settings.showQuickStartOnLaunch = false;
         rig().settings.debugLoggingEnabled = true;
         rig().settings.tone3000ApiToken = "old";
@@ -76,7 +76,7 @@ TEST_F (HandBuiltState, missingAttributesTakeTheirDefaults)
 
     restoreBody ("<PARAMETERS/>");
 
-    const juce::SpinLock::ScopedLockType lock (rig().stateLock);
+    const StateLock::ScopedLockType lock (rig().stateLock);
     EXPECT_TRUE (rig().settings.showQuickStartOnLaunch);
     EXPECT_FALSE (rig().settings.debugLoggingEnabled);
     EXPECT_EQ (rig().settings.modelAutoLevelEnabled.load(), 1);

@@ -57,7 +57,7 @@ protected:
         rig.sceneTrims.sceneTrim (14)->store (0.3f);
         rig.sceneTrims.sceneTrim (5)->store (-7.75f);
         {
-            const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+            const StateLock::ScopedLockType lock (rig.stateLock);
             rig.assets.modelPath = "/amps/Plexi.nam";
             rig.assets.irPath = "/irs/V30.wav";
             rig.assets.cabNamPath = "/cabs/Greenback.nam";
@@ -153,7 +153,7 @@ TEST_F (FullyConfiguredRig, emptyOptionalValuesAreLeftOut)
 {
     auto& rig = source->getRigState();
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         rig.assets.irPath = "__synthetic-default-cab-ir__";
         rig.assets.cabNamPath = {};
         rig.settings.lastModelBrowseDir = {};
@@ -171,7 +171,7 @@ TEST_F (FullyConfiguredRig, theDefaultModelIsSavedAsAnEmptyPathThatLoadsItOnLaun
 {
     auto& rig = source->getRigState();
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         rig.assets.modelPath = source->getDefaultModelFile().getFullPathName();
     }
     const auto document = documentOf (stateOf (*source));
@@ -206,7 +206,7 @@ TEST_F (FullyConfiguredRig, aSecondProcessorRestoresEverythingAndWritesTheSameBl
     {
         // The model and IR paths come back through the loads, as the loaders publish them.
         auto& rig = target->getRigState();
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         rig.assets.modelPath = loads.model->path;
         rig.assets.irPath = loads.impulseResponse->path;
     }
@@ -222,7 +222,7 @@ TEST_F (FullyConfiguredRig, clearedValuesDoNotComeBackFromAnEarlierRestore)
     restore (*target, stateOf (*source));
     {
         auto& rig = target->getRigState();
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const StateLock::ScopedLockType lock (rig.stateLock);
         rig.assets.cabNamPath = {};
         rig.settings.tone3000ApiToken = {}; // logged out
     }
