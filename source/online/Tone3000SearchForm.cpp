@@ -130,14 +130,14 @@ juce::String chosenToken (const Tone3000SearchAnswers& answers, const juce::Stri
 
 juce::String storedTone3000Token (RigState& rig)
 {
-    const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+    const rigforge::StateLock::ScopedLockType lock (rig.stateLock);
     return rig.settings.tone3000ApiToken.trim();
 }
 
 void storeTone3000Token (RigState& rig, const juce::String& token)
 {
     const auto trimmed = token.trim();
-    const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+    const rigforge::StateLock::ScopedLockType lock (rig.stateLock);
     if (trimmed != rig.settings.tone3000ApiToken)
     {
         rig.onlineSession.tone3000AccessToken = {};

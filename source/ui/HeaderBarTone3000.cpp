@@ -72,7 +72,7 @@ void HeaderBar::showTone3000Menu()
     bool connected = false;
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const rigforge::StateLock::ScopedLockType lock (state.stateLock);
         connected = state.settings.tone3000ApiToken.isNotEmpty();
     }
     const SafeBar safe (this);

@@ -226,7 +226,7 @@ UnitRender wholeChain()
     ProcessorHarness harness (kRate, 256, 1, 2);
     {
         auto& state = harness.processor().getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const rigforge::StateLock::ScopedLockType lock (state.stateLock);
         state.assets.cabMode = cabModeNone;
     }
     for (const char* id : { ParamIDs::compOn, ParamIDs::katanaOn, ParamIDs::bbOn, ParamIDs::klonOn, ParamIDs::aquaOn,

@@ -123,13 +123,13 @@ class Tone3000TokenStore : public ::testing::Test
 protected:
     void setStored (const juce::String& key, const juce::String& access, const juce::String& refresh)
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const rigforge::StateLock::ScopedLockType lock (rig.stateLock);
         rig.settings.tone3000ApiToken = key;
         rig.onlineSession = { access, refresh };
     }
     OnlineSession session()
     {
-        const juce::SpinLock::ScopedLockType lock (rig.stateLock);
+        const rigforge::StateLock::ScopedLockType lock (rig.stateLock);
         return rig.onlineSession;
     }
     RigState rig;

@@ -83,7 +83,7 @@ public:
 
     juce::String loadedModelPath()
     {
-        const juce::SpinLock::ScopedLockType lock (processor->getRigState().stateLock);
+        const rigforge::StateLock::ScopedLockType lock (processor->getRigState().stateLock);
         return processor->getRigState().assets.ampModel != nullptr ? processor->getRigState().assets.modelPath : juce::String();
     }
 

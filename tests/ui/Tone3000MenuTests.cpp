@@ -34,20 +34,20 @@ protected:
     void setStoredKey (const juce::String& key, const juce::String& access = {}, const juce::String& refresh = {})
     {
         auto& state = processor.getRigState();
-        const juce::SpinLock::ScopedLockType lock (state.stateLock);
+        const rigforge::StateLock::ScopedLockType lock (state.stateLock);
         state.settings.tone3000ApiToken = key;
         state.onlineSession = { access, refresh };
     }
 
     juce::String storedKey()
     {
-        const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+        const rigforge::StateLock::ScopedLockType lock (processor.getRigState().stateLock);
         return processor.getRigState().settings.tone3000ApiToken;
     }
 
     OnlineSession session()
     {
-        const juce::SpinLock::ScopedLockType lock (processor.getRigState().stateLock);
+        const rigforge::StateLock::ScopedLockType lock (processor.getRigState().stateLock);
         return processor.getRigState().onlineSession;
     }
 
