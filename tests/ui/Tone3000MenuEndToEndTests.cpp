@@ -3,6 +3,7 @@
 // Selected" does), the download, the model load; the same from "Featured" with a model we ship,
 // without any network. Also the search windows' fetchers on real answers.
 
+#include <algorithm>
 #include <future>
 
 #include "content/assets/AssetKind.h"
@@ -11,6 +12,7 @@
 #include "online/Tone3000Grouping.h"
 #include "ui/Tone3000MenuTestSupport.h"
 #include "ui/Tone3000Menu.h"
+#include "ui/Tone3000ResultsWindow.h"
 
 namespace rigforge
 {
@@ -185,5 +187,44 @@ TEST_F (Tone3000MenuEndToEnd, AFailedFirstPageReportsTheServicesError)
     EXPECT_EQ (error, "HTTP 503: down for maintenance");
     EXPECT_EQ (server.requestsTo ("/api/v1/tones/search").size(), 1);
 }
+TEST_F (Tone3000MenuEndToEnd, SearchPickAVariantInTheResultsBrowserAndPlayIt)
+{
+    const auto served = folder.file ("served.nam");
+    ASSERT_TRUE (getDefaultModelFile().copyFileTo (served));
+    server.configure ("{\"files\": {\"tone-7-standard.nam\": " + juce::JSON::toString (served.getFullPathName()) + "}}");
+
+    choose (Tone3000MenuIds::search);
+    test::answerPrompt (recorded, 1, [] (Tone3000SearchAnswers& a) {
+        a.token = "test-key";
+        a.query = "Stand-in Tone 7";
+    });
+    ASSERT_EQ (recorded.windows.size(), 1u);
+
+    // The browser the window would hold, driven as a player drives it: it runs its own first fetch,
+    // the player picks the Standard variant and presses "Load Selected".
+    juce::StringArray shownMessages;
+    const auto previous = Tone3000ResultsComponent::setDefaultDesktop (
+        { [&] (const juce::String& title, const juce::String& text) { shownMessages.add (title + ": " + text); },
+          [] (const juce::URL&) {} });
+    auto browser = makeTone3000ResultsComponent (recorded.windows[0]);
+    Tone3000ResultsComponent::setDefaultDesktop (previous);
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! browser->isBusy(); }, kWaitMs));
+    ASSERT_TRUE (shownMessages.isEmpty()) << shownMessages.joinIntoString ("\n");
+    ASSERT_EQ (browser->getGroups().size(), 1u);
+    EXPECT_EQ (bar->getTone3000SearchCache().models.size(), 2u) << "the browser reported its results to the cache";
+
+    const auto& variants = browser->getVariants();
+    const auto standard = std::find_if (variants.begin(), variants.end(), [] (const auto& v) { return v.size == "standard"; });
+    ASSERT_NE (standard, variants.end());
+    browser->getVariantList().selectRow ((int) std::distance (variants.begin(), standard));
+    browser->getLoadSelectedButton().onClick();
+    ASSERT_TRUE (processor->waitForTone3000Download (kWaitMs));
+    ASSERT_TRUE (processor->waitForAssetLoads (kWaitMs)) << processor->getStatusMessage();
+
+    EXPECT_EQ (processor->getLoadOutcome (AssetKind::model), LoadOutcome::loaded) << processor->getStatusMessage();
+    EXPECT_EQ (juce::File (loadedModelPath()).loadFileAsString(), served.loadFileAsString());
+    EXPECT_EQ (server.requestsTo ("/downloads/tone-7-standard.nam").size(), 1);
+}
+
 } // namespace
 } // namespace rigforge
