@@ -52,6 +52,19 @@ public:
         recorded.menuChoice (id);
     }
 
+    /** Serves `served` as tone 7's Standard model, then searches for tone 7 from the menu with a
+        pasted key (spaces around it, as a paste brings them). */
+    void searchForToneSeven (const juce::File& served)
+    {
+        ASSERT_TRUE (getDefaultModelFile().copyFileTo (served));
+        server.configure ("{\"files\": {\"tone-7-standard.nam\": " + juce::JSON::toString (served.getFullPathName()) + "}}");
+        choose (Tone3000MenuIds::search);
+        test::answerPrompt (recorded, 1, [] (Tone3000SearchAnswers& a) {
+            a.token = " test-key ";
+            a.query = "Stand-in Tone 7";
+        });
+    }
+
     /** What the results window does when it opens: runs its first-page fetch on a worker and
         reports what came back (the browser's own behaviour is tested with it). */
     void runFirstFetch (Tone3000ResultsWindowContent& window)
@@ -96,14 +109,7 @@ public:
 TEST_F (Tone3000MenuEndToEnd, SearchPickAToneAndPlayIt)
 {
     const auto served = folder.file ("served.nam");
-    ASSERT_TRUE (getDefaultModelFile().copyFileTo (served));
-    server.configure ("{\"files\": {\"tone-7-standard.nam\": " + juce::JSON::toString (served.getFullPathName()) + "}}");
-
-    choose (Tone3000MenuIds::search);
-    test::answerPrompt (recorded, 1, [] (Tone3000SearchAnswers& a) {
-        a.token = " test-key ";
-        a.query = "Stand-in Tone 7";
-    });
+    searchForToneSeven (served);
     ASSERT_EQ (recorded.windows.size(), 1u);
     auto& window = recorded.windows[0];
     runFirstFetch (window);
@@ -190,14 +196,7 @@ TEST_F (Tone3000MenuEndToEnd, AFailedFirstPageReportsTheServicesError)
 TEST_F (Tone3000MenuEndToEnd, SearchPickAVariantInTheResultsBrowserAndPlayIt)
 {
     const auto served = folder.file ("served.nam");
-    ASSERT_TRUE (getDefaultModelFile().copyFileTo (served));
-    server.configure ("{\"files\": {\"tone-7-standard.nam\": " + juce::JSON::toString (served.getFullPathName()) + "}}");
-
-    choose (Tone3000MenuIds::search);
-    test::answerPrompt (recorded, 1, [] (Tone3000SearchAnswers& a) {
-        a.token = "test-key";
-        a.query = "Stand-in Tone 7";
-    });
+    searchForToneSeven (served);
     ASSERT_EQ (recorded.windows.size(), 1u);
 
     // The browser the window would hold, driven as a player drives it: it runs its own first fetch,
