@@ -144,10 +144,14 @@ public:
         if (isDigit (c))
         {
             if (run++ == 0)
+            {
                 beforeRun = previous;
+                beforePoint = beforePrevious;
+            }
             const bool exponent = beforeRun == 'e' || beforeRun == 'E'
                                   || ((beforeRun == '+' || beforeRun == '-') && (beforePrevious == 'e' || beforePrevious == 'E'));
-            const bool fraction = beforeRun == '.';
+            // After "-." JUCE has taken the point as the number's first digit and reads on as an integer.
+            const bool fraction = beforeRun == '.' && isDigit (beforePoint);
             if ((exponent && run > kMaximumExponentDigits) || (integers && ! exponent && ! fraction && run > kMaximumIntegerDigits))
                 fits = false;
         }
@@ -166,7 +170,7 @@ private:
     bool integers;
     bool fits = true;
     int run = 0;
-    juce::juce_wchar beforeRun = 0, previous = 0, beforePrevious = 0;
+    juce::juce_wchar beforeRun = 0, beforePoint = 0, previous = 0, beforePrevious = 0;
 };
 } // namespace
 

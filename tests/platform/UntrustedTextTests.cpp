@@ -99,6 +99,10 @@ TEST (UntrustedText, JsonNumbersLongerThanJuceReadsAreRefused)
         // follows is no string to it.
         { R"({"a": -", "b": 1234567890123456789})", false },
         { R"({'a"': 1234567890123456789})", false }, // single quotes delimit strings too
+        // ...even a point: the digits after "-." are read as an integer, not as a fraction.
+        { R"({"a": -.0061060000000000000000179})", false },
+        { R"({"a": -.006106})", true },
+        { R"({"a": -0.0061060000000000000000179})", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (jsonNumbersFit (juce::String::fromUTF8 (c.text)), c.fit) << c.text;
