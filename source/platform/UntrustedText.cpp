@@ -177,8 +177,21 @@ private:
 bool jsonNumbersFit (const juce::String& text)
 {
     DigitRuns runs (true);
-    walkJson (text, [&runs] (juce::juce_wchar c, bool) { runs.next (c); });
-    return runs.allFit();
+    // A character other than a digit taken as a number's first digit counts as its code minus
+    // '0', up to about 1.1e6 in magnitude: twelve more digits keep the integer below 1.2e18.
+    constexpr int maximumDigitsAfterOddFirst = 12;
+    int digitsAfterOddFirst = -1;
+    bool oddFirstFits = true;
+    walkJson (text, [&] (juce::juce_wchar c, bool swallowed) {
+        runs.next (c);
+        if (swallowed && ! isDigit (c))
+            digitsAfterOddFirst = 0;
+        else if (digitsAfterOddFirst >= 0 && isDigit (c))
+            oddFirstFits = oddFirstFits && ++digitsAfterOddFirst <= maximumDigitsAfterOddFirst;
+        else
+            digitsAfterOddFirst = -1;
+    });
+    return runs.allFit() && oddFirstFits;
 }
 
 double readUntrustedDouble (const juce::String& text)

@@ -103,6 +103,12 @@ TEST (UntrustedText, JsonNumbersLongerThanJuceReadsAreRefused)
         { R"({"a": -.0061060000000000000000179})", false },
         { R"({"a": -.006106})", true },
         { R"({"a": -0.0061060000000000000000179})", true },
+        // Any other character after the minus counts as its code minus '0' (here 0x15 as -27),
+        // so fewer digits overflow.
+        { "{\"f\":-\x15" "941116111605203920}", false },
+        { "{\"f\":-\x15" "941116111605}", true },
+        { "[-z9999999999999]", false },
+        { "[-\xf4\x8f\xbf\xbf" "999999999999]", true }, // U+10FFFF, the largest code
     };
     for (const auto& c : cases)
         EXPECT_EQ (jsonNumbersFit (juce::String::fromUTF8 (c.text)), c.fit) << c.text;
