@@ -218,6 +218,28 @@ TEST (DisplayTone3000SearchPrompt, EveryFieldIsLabelledAboveIt)
     }
 }
 
+TEST (DisplayTone3000SearchPrompt, WearsTheResultsWindowsPaletteAndGivesItsButtonsRoom)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto window = promptWindow (false);
+    const auto picture = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    const auto expectColour = [&] (juce::Point<int> p, juce::uint32 colour, const char* what) {
+        EXPECT_TRUE (test::isNear (picture.getPixelAt (p.x, p.y), juce::Colour (colour)))
+            << what << " at " << p.toString() << ": " << picture.getPixelAt (p.x, p.y).toDisplayString (true);
+    };
+    expectColour ({ 6, window->getHeight() / 2 }, 0xff222834, "the window's panel colour");
+    for (const char* name : { "token", "query" })
+        expectColour (window->getTextEditor (name)->getBounds().getCentre().withX (window->getTextEditor (name)->getRight() - 4),
+                      0xff13171f, name);
+    const auto* size = window->getComboBoxComponent ("size");
+    expectColour (size->getBounds().getCentre(), 0xff13171f, "a box");
+
+    const auto* show = buttonCalled (*window, "Show Results");
+    ASSERT_NE (show, nullptr);
+    EXPECT_GE (show->getY() - size->getBottom(), 16) << "the buttons stand clear of the last box";
+    EXPECT_GE (window->getHeight() - show->getBottom(), 16) << "and of the window's bottom edge";
+}
+
 /** The header bar with the system's prompt window and recorded everything else. */
 class DisplayTone3000SearchPromptFlow : public ::testing::Test
 {
