@@ -72,9 +72,10 @@ void Tone3000ResultsComponent::paint (juce::Graphics& g)
         panel (g, box (32, 88, W - 64, H - 176), 0xff1a1f28, 0xff46526c);
         return;
     }
-    // The details panel ends 32 from the right edge, as the tone panel starts 32 from the left.
+    // The details panel reaches the details column's right end (W - 26), so that its lists and
+    // its description end on the panel's frame rather than beyond it.
     panel (g, box (32, 88, 334, H - 176), 0xff1a1f28, 0xff46526c);
-    panel (g, box (382, 88, W - 414, H - 176), 0xff1b202a, 0xff48546e, captionGapFor (detailsTitle, 382, 88));
+    panel (g, box (382, 88, W - 409, H - 176), 0xff1b202a, 0xff48546e, captionGapFor (detailsTitle, 382, 88));
 }
 
 void Tone3000ResultsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)

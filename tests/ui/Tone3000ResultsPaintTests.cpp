@@ -90,6 +90,10 @@ TEST (Tone3000ResultsPaint, TheDetailsTitleBreaksThePanelsTopEdgeInsteadOfCrossi
         EXPECT_TRUE (detailsEdgeDrawnAt (image, x)) << "the edge goes on right of the title at x " << x;
     EXPECT_TRUE (detailsEdgeDrawnAt (image, 391)) << "the rounded corner is whole";
 
+    // The panel's right end reaches the details column's (W - 26): nothing of the column lies
+    // beyond the frame.
+    expectPixel (image, 920 - 29, 140, juce::Colour (0xff1b202a), "details panel at the column's right end");
+
     // The capitals sit across the edge: the title's ink reaches both above and below it.
     EXPECT_TRUE (isNear (mostDifferentPixel (image, { textLeft, 78, textRight - textLeft, 8 }, juce::Colour (0xff222834)),
                          juce::Colour (0xfff5f6fa), 24));
