@@ -99,6 +99,8 @@ void Tone3000ResultsComponent::buildChildren()
     toneList.setRowHeight (56);
     toneList.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff161b23));
     styleLabel (detailsTitle, 18.0f, true, 0xfff5f6fa, left);
+    // Its capitals centre on the details panel's top edge, which breaks for them (see paint).
+    detailsTitle.setBorderSize ({ 5, 5, 0, 5 });
     styleLabel (detailsMeta, 13.0f, false, 0xffaab6cd, left);
     styleLabel (variantsLabel, 12.0f, true, 0xff96a2b9, left);
     variantList.setRowHeight (30);

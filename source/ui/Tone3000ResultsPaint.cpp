@@ -12,11 +12,29 @@ void fillRounded (juce::Graphics& g, juce::Rectangle<float> area, float corner, 
     g.fillRoundedRectangle (area, corner);
 }
 
-void panel (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 fill, juce::uint32 outline)
+void panel (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 fill, juce::uint32 outline,
+            juce::Rectangle<int> captionGap = {})
 {
     fillRounded (g, area, 10.0f, fill);
+    const juce::Graphics::ScopedSaveState keepClip (g);
+    if (! captionGap.isEmpty())
+        g.excludeClipRegion (captionGap);
     g.setColour (juce::Colour (outline));
     g.drawRoundedRectangle (area, 10.0f, 1.0f);
+}
+
+/** Where the details panel's top edge breaks for the details title, whose text sits on that edge
+    (the details column starts 16 above the panel): from just left of the text to just right of it,
+    and never into the panel's rounded corner. */
+juce::Rectangle<int> captionGapFor (const juce::Label& caption, int panelLeft, int edgeY)
+{
+    const auto textArea = caption.getBorderSize().subtractedFrom (caption.getLocalBounds()) + caption.getPosition();
+    if (caption.getText().isEmpty() || textArea.isEmpty())
+        return {};
+    const int textWidth = juce::jmin (textArea.getWidth(), juce::roundToInt (caption.getFont().getStringWidthFloat (caption.getText())));
+    const int left = juce::jmax (panelLeft + 10, textArea.getX() - 3);
+    const int right = textArea.getX() + textWidth + 3;
+    return { left, edgeY - 2, juce::jmax (0, right - left), 4 };
 }
 
 juce::Rectangle<float> box (int x, int y, int w, int h)
@@ -54,9 +72,10 @@ void Tone3000ResultsComponent::paint (juce::Graphics& g)
         panel (g, box (32, 88, W - 64, H - 176), 0xff1a1f28, 0xff46526c);
         return;
     }
-    // The details panel ends 32 from the right edge, as the tone panel starts 32 from the left.
+    // The details panel reaches the details column's right end (W - 26), so that its lists and
+    // its description end on the panel's frame rather than beyond it.
     panel (g, box (32, 88, 334, H - 176), 0xff1a1f28, 0xff46526c);
-    panel (g, box (382, 88, W - 414, H - 176), 0xff1b202a, 0xff48546e);
+    panel (g, box (382, 88, W - 409, H - 176), 0xff1b202a, 0xff48546e, captionGapFor (detailsTitle, 382, 88));
 }
 
 void Tone3000ResultsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)

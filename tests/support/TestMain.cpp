@@ -1,11 +1,15 @@
 // The test binary's entry point: the player's real folders are never touched (HOME and the XDG
 // folders point at a temporary folder for the whole run), and JUCE's message manager exists.
+// Tests that open real windows (under xvfb-run) survive the X errors a server without a window
+// manager reports, as the application does.
 
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include "platform/XErrorTolerance.h"
 
 namespace
 {
@@ -26,6 +30,7 @@ int main (int argc, char** argv)
     setenv ("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     setenv ("XDG_MUSIC_DIR", (home / "Music").c_str(), 1);
 
+    rigforge::tolerateXErrors();
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
     {

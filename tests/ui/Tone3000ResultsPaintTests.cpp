@@ -63,6 +63,44 @@ TEST (Tone3000ResultsPaint, FirstLoadPaintsOnePanelUnderTheOverlay)
     pumpMessagesUntil ([&] { return ! results->isBusy(); });
 }
 
+/** Whether the details panel's top edge (1 thick on y = 88, so rows 87 and 88 carry half of it)
+    is drawn in column x: those rows differ from the colours on either side of the edge. */
+bool detailsEdgeDrawnAt (const juce::Image& image, int x)
+{
+    return ! isNear (image.getPixelAt (x, 87), juce::Colour (0xff222834), 6)
+        || ! isNear (image.getPixelAt (x, 88), juce::Colour (0xff1b202a), 6);
+}
+
+TEST (Tone3000ResultsPaint, TheDetailsTitleBreaksThePanelsTopEdgeInsteadOfCrossingIt)
+{
+    ScopedRecordedDesktop desktop;
+    ResultsSetup setup;
+    setup.models = cannedTones ("Amp ", 2, 2);
+    auto results = setup.make();
+    const auto& title = results->getDetailsTitle();
+    ASSERT_EQ (title.getText(), "Amp 1");
+    const auto image = renderComponent (*results);
+
+    // The title text starts 5 into its label (at x 390) and is as wide as the bold 18 font makes it.
+    const int textLeft = 390 + 5;
+    const int textRight = textLeft + juce::roundToInt (juce::Font (18.0f, juce::Font::bold).getStringWidthFloat ("Amp 1"));
+    for (const int x : { textLeft - 2, textLeft - 1, textRight + 1, textRight + 2 })
+        EXPECT_FALSE (detailsEdgeDrawnAt (image, x)) << "the edge leaves room around the title at x " << x;
+    for (const int x : { textRight + 6, 600, 920 - 60 })
+        EXPECT_TRUE (detailsEdgeDrawnAt (image, x)) << "the edge goes on right of the title at x " << x;
+    EXPECT_TRUE (detailsEdgeDrawnAt (image, 391)) << "the rounded corner is whole";
+
+    // The panel's right end reaches the details column's (W - 26): nothing of the column lies
+    // beyond the frame.
+    expectPixel (image, 920 - 29, 140, juce::Colour (0xff1b202a), "details panel at the column's right end");
+
+    // The capitals sit across the edge: the title's ink reaches both above and below it.
+    EXPECT_TRUE (isNear (mostDifferentPixel (image, { textLeft, 78, textRight - textLeft, 8 }, juce::Colour (0xff222834)),
+                         juce::Colour (0xfff5f6fa), 24));
+    EXPECT_TRUE (isNear (mostDifferentPixel (image, { textLeft, 90, textRight - textLeft, 4 }, juce::Colour (0xff1b202a)),
+                         juce::Colour (0xfff5f6fa), 24));
+}
+
 struct RowCase { int row; bool selected; juce::uint32 colour; };
 
 TEST (Tone3000ResultsPaint, ToneRowsPaintTheirBackgroundAndTwoLines)

@@ -1,6 +1,7 @@
 #include "Tone3000Snapshot.h"
 
 #include "online/Tone3000Grouping.h"
+#include "platform/XErrorTolerance.h"
 #include "ui/HeaderBar.h"
 
 namespace rigforge::render
@@ -61,6 +62,19 @@ Tone3000ResultsWindowContent searchResults (HeaderBar& bar, Captured& captured, 
     return captured.windows.at (1);
 }
 
+/** The prompt "Search" opens for a new search, as a player with (--token, --state) or without a
+    stored key sees it. It is an alert window, which puts itself on the desktop as it is built. */
+juce::Image drawPrompt (HeaderBar& bar, Captured& captured)
+{
+    tolerateXErrors();
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        throw ToolError ("snapshot: --search-prompt needs an X display, since the prompt is a desktop window "
+                         "(run the tool under xvfb-run -a)");
+    bar.showTone3000SearchPrompt (true);
+    const auto window = makeTone3000SearchPromptWindow (captured.prompts.at (0));
+    return window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+}
+
 juce::Image drawResults (HeaderBar& bar, Captured& captured, const Tone3000SnapshotOptions& options)
 {
     auto content = searchResults (bar, captured, options);
@@ -73,7 +87,9 @@ juce::Image drawResults (HeaderBar& bar, Captured& captured, const Tone3000Snaps
 
 bool parseTone3000SnapshotOption (const juce::String& option, Arguments& args, Tone3000SnapshotOptions& options)
 {
-    if (option == "--search")
+    if (option == "--search-prompt")
+        options.promptGiven = true;
+    else if (option == "--search")
     {
         options.search = args.valueFor (option);
         options.searchGiven = true;
@@ -91,6 +107,10 @@ void checkTone3000SnapshotOptions (const Tone3000SnapshotOptions& options)
 {
     if ((options.service.isNotEmpty() || options.token.isNotEmpty()) && ! options.wanted())
         throw ToolError ("snapshot: --service and --token go with --search");
+    if (options.searchGiven && options.promptGiven)
+        throw ToolError ("snapshot: --search and --search-prompt draw different windows; give one of them");
+    if (options.promptGiven && options.service.isNotEmpty())
+        throw ToolError ("snapshot: --search-prompt draws the prompt before any search; --service goes with --search");
 }
 
 juce::Image drawTone3000Snapshot (RigforgeAudioProcessor& processor, const Tone3000SnapshotOptions& options)
@@ -100,6 +120,12 @@ juce::Image drawTone3000Snapshot (RigforgeAudioProcessor& processor, const Tone3
     Captured captured;
     HeaderBar bar (processor, processor.getParameterTree(), nullptr, nullptr);
     bar.tone3000Desktop = captured.desktop();
+    if (options.promptGiven)
+    {
+        if (options.token.isNotEmpty())
+            storeTone3000Token (processor.getRigState(), options.token);
+        return drawPrompt (bar, captured);
+    }
     return drawResults (bar, captured, options);
 }
 
@@ -109,6 +135,10 @@ juce::String tone3000SnapshotHelp()
            "  Searches the online library (Tone3000) for TEXT (empty: everything, by trending) right away\n"
            "  and draws the results window that \"Search\" opens with what came back, at 920 x 560. The key\n"
            "  is --token KEY or the one stored in --state FILE; --service URL is the site address (the API\n"
-           "  is URL + \"/api/v1\"). A search that finds nothing exits with code 2 and says why.\n";
+           "  is URL + \"/api/v1\"). A search that finds nothing exits with code 2 and says why.\n"
+           "rigforge-render snapshot --out FILE.png --search-prompt [--token KEY | --state FILE]\n"
+           "  Draws the \"Tone3000 NAM Search\" prompt that a new search opens: with a field for the key,\n"
+           "  or without one when --token KEY or the key stored in --state FILE says the player is\n"
+           "  connected. The prompt is a desktop window: this needs an X display (xvfb-run -a will do).\n";
 }
 } // namespace rigforge::render
