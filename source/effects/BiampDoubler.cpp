@@ -72,8 +72,17 @@ void BiampDoubler::prepare (double newSampleRate)
     attack = periodPole (kAttackSeconds, sampleRate);
     release = periodPole (kReleaseSeconds, sampleRate);
     writeIndex = 0;
+    lfoCount = 0;
     for (size_t i = 0; i < taps.size(); ++i)
         prepareTap (taps[i], tapSettings()[i]);
+
+    const auto design = [this] (const TapSetting& setting, bool high) {
+        const double w = CookbookBiquad::omega (high ? setting.highPassHz : setting.lowPassHz, sampleRate);
+        const double alpha = std::sin (w) / (2.0 * kFilterQ);
+        return high ? CookbookBiquad::highPass (w, alpha) : CookbookBiquad::lowPass (w, alpha);
+    };
+    highPasses.setCoefficients (design (tapSettings()[tapA], true), design (tapSettings()[tapB], true));
+    lowPasses.setCoefficients (design (tapSettings()[tapA], false), design (tapSettings()[tapB], false));
     clearHistory();
     wasOn = true;
 }
@@ -85,6 +94,10 @@ void BiampDoubler::prepareTap (Tap& tap, const TapSetting& setting)
     tap.lfoIncrement = setting.lfoRateHz / sampleRate;
     tap.lfoDepth = setting.lfoDepthSeconds * sampleRate;
     tap.lfoPhase = setting.initialPhase;
+    const double turn = juce::MathConstants<double>::twoPi * tap.lfoIncrement;
+    tap.lfoStepSine = std::sin (turn);
+    tap.lfoStepCosine = std::cos (turn);
+    takeExactSine (tap);
     tap.position = wrapToRing (-startDelay);
     tap.previousPosition = tap.position;
     tap.drift = 0.0;
@@ -100,22 +113,34 @@ void BiampDoubler::prepareTap (Tap& tap, const TapSetting& setting)
     tap.splices = 0;
     tap.randomState = setting.seed;
 
-    const double q = kFilterQ;
-    const double highW = CookbookBiquad::omega (setting.highPassHz, sampleRate);
-    const double lowW = CookbookBiquad::omega (setting.lowPassHz, sampleRate);
-    tap.highPass.setCoefficients (CookbookBiquad::highPass (highW, std::sin (highW) / (2.0 * q)));
-    tap.lowPass.setCoefficients (CookbookBiquad::lowPass (lowW, std::sin (lowW) / (2.0 * q)));
+}
+
+void BiampDoubler::PairFilter::setCoefficients (const CookbookBiquad::Coefficients& tapA, const CookbookBiquad::Coefficients& tapB) noexcept
+{
+    b0 = Pair { tapA.b0, tapB.b0 };
+    b1 = Pair { tapA.b1, tapB.b1 };
+    b2 = Pair { tapA.b2, tapB.b2 };
+    a1 = Pair { tapA.a1, tapB.a1 };
+    a2 = Pair { tapA.a2, tapB.a2 };
+}
+
+BiampDoubler::Pair BiampDoubler::PairFilter::process (Pair x) noexcept
+{
+    using FloatPair = float __attribute__ ((vector_size (8)));
+    const Pair y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return __builtin_convertvector (__builtin_convertvector (y, FloatPair), Pair);
 }
 
 void BiampDoubler::clearHistory() noexcept
 {
     std::fill (ring.begin(), ring.end(), 0.0f);
     envelope = 0.0;
-    for (auto& tap : taps)
-    {
-        tap.highPass.reset();
-        tap.lowPass.reset();
-    }
+    highPasses.reset();
+    lowPasses.reset();
 }
 
 void BiampDoubler::process (float* left, float* right, int numSamples, bool switchedOn) noexcept
@@ -133,23 +158,68 @@ void BiampDoubler::process (float* left, float* right, int numSamples, bool swit
         wasOn = true;
     }
 
+    // In pieces of at most 128 samples through scratch buffers on the stack, in three passes:
+    // the taps' reads (with the ring's writes, sample by sample: a fast tap may read only a few
+    // samples behind the newest), their filters (both taps as one vector), then the envelope
+    // and the mix.
+    constexpr int piece = 128;
+    std::array<float, piece> copyA, copyB;
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const int n = std::min (piece, numSamples - start);
+        readTaps (left + start, copyA.data(), copyB.data(), n);
+        filterCopies (copyA.data(), copyB.data(), n);
+        addCopies (left + start, right + start, copyA.data(), copyB.data(), n);
+    }
+}
+
+void BiampDoubler::readTaps (const float* input, float* copyA, float* copyB, int numSamples) noexcept
+{
+    static_assert ((kLfoExactEvery & (kLfoExactEvery - 1)) == 0);
     auto& a = taps[tapA];
     auto& b = taps[tapB];
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = left[i];
-        ring[(size_t) writeIndex] = x;
+        // The count runs with the samples, whatever the blocks: the output does not depend on
+        // how the host cuts the signal into blocks.
+        if (lfoCount == 0)
+        {
+            takeExactSine (a);
+            takeExactSine (b);
+        }
+        lfoCount = (lfoCount + 1) & (kLfoExactEvery - 1);
+
+        ring[(size_t) writeIndex] = input[i];
         writeIndex = (writeIndex + 1) & kRingMask;
+        copyA[i] = readTap (a);
+        copyB[i] = readTap (b);
+    }
+}
 
-        const double level = std::abs ((double) x);
+void BiampDoubler::filterCopies (float* copyA, float* copyB, int numSamples) noexcept
+{
+    auto high = highPasses;
+    auto low = lowPasses;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair filtered = low.process (high.process (Pair { (double) copyA[i], (double) copyB[i] }));
+        copyA[i] = (float) filtered[0];
+        copyB[i] = (float) filtered[1];
+    }
+    highPasses = high;
+    lowPasses = low;
+}
+
+void BiampDoubler::addCopies (float* left, float* right, const float* copyA, const float* copyB, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double level = std::abs ((double) left[i]);
         envelope = level + (envelope - level) * (envelope < level ? attack : release);
-
-        const float copyA = a.lowPass.processSample (a.highPass.processSample (readTap (a)));
-        const float copyB = b.lowPass.processSample (b.highPass.processSample (readTap (b)));
-
         const double gain = (1.0 - kLoudInputDuck * std::min (envelope, 1.0)) * kWetGain;
-        left[i] += (float) ((kOwnCopyShare * copyA + kOtherCopyShare * copyB) * gain);
-        right[i] += (float) ((kOwnCopyShare * copyB + kOtherCopyShare * copyA) * gain);
+        const double a = copyA[i], b = copyB[i];
+        left[i] += (float) ((kOwnCopyShare * a + kOtherCopyShare * b) * gain);
+        right[i] += (float) ((kOwnCopyShare * b + kOtherCopyShare * a) * gain);
     }
 }
 
@@ -172,7 +242,7 @@ float BiampDoubler::readTap (Tap& tap) noexcept
     if (tap.crossfadeRemaining == 0 && std::abs (tap.drift) > tap.threshold)
         splice (tap);
 
-    const double modulation = std::sin (juce::MathConstants<double>::twoPi * tap.lfoPhase) * tap.lfoDepth;
+    const double modulation = tap.lfoSine * tap.lfoDepth;
     float value = interpolateAt (wrapNearRing (tap.position + modulation));
 
     if (tap.crossfadeRemaining > 0)
@@ -188,8 +258,20 @@ float BiampDoubler::readTap (Tap& tap) noexcept
     tap.lfoPhase += tap.lfoIncrement;
     if (tap.lfoPhase >= 1.0)
         tap.lfoPhase -= 1.0;
+    // Turning the pair by the increment gives the sine at the advanced phase but for rounding,
+    // which stays near 1e-14 until the next exact sine replaces it.
+    const double sine = tap.lfoSine;
+    tap.lfoSine = sine * tap.lfoStepCosine + tap.lfoCosine * tap.lfoStepSine;
+    tap.lfoCosine = tap.lfoCosine * tap.lfoStepCosine - sine * tap.lfoStepSine;
     tap.drift += tap.rateRatio - 1.0;
     return value;
+}
+
+void BiampDoubler::takeExactSine (Tap& tap) noexcept
+{
+    const double angle = juce::MathConstants<double>::twoPi * tap.lfoPhase;
+    tap.lfoSine = std::sin (angle);
+    tap.lfoCosine = std::cos (angle);
 }
 
 float BiampDoubler::interpolateAt (double position) const noexcept

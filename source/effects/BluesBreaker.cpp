@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/FastMath.h"
+
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -21,6 +23,18 @@ float knob (float value) { return std::clamp (value, 0.0f, 1.0f); }
 float BluesBreaker::clip (float z) noexcept
 {
     return z >= 0.0f ? std::tanh (z) : std::tanh (kNegativeClipDrive * z) / kNegativeClipDrive;
+}
+
+void BluesBreaker::clipBlock (float* samples, int numSamples) noexcept
+{
+    // Both half-waves through one tanh, its drive and divisor chosen by the sign, so the loop
+    // has no branch and vectorises.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float z = samples[i];
+        const float k = z >= 0.0f ? 1.0f : kNegativeClipDrive;
+        samples[i] = fastTanh (k * z) / k;
+    }
 }
 
 double BluesBreaker::toneCornerHz (float tone) noexcept
@@ -68,13 +82,26 @@ void BluesBreaker::processOversampled (float* samples, int numSamples, const Set
     const float volume = knob (settings.volume);
     const float p = toneLowPassPole;
 
+    // Three passes: the high-pass (a recurrence), the clipper over the whole block (where it
+    // vectorises), then the tone low-pass (a recurrence).
+    // The memories live in locals during the loops: as members, each sample would store them
+    // and load them back, since the samples might overlap them.
+    float hp = highPassed, previous = previousInput, lp = lowPassed;
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        highPassed = x - previousInput + highPassPole * highPassed;
-        previousInput = x;
-        lowPassed = (1.0f - p) * clip (highPassed * gain) + p * lowPassed;
-        samples[i] = volume * lowPassed;
+        hp = x - previous + highPassPole * hp;
+        previous = x;
+        samples[i] = hp * gain;
     }
+    clipBlock (samples, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lp = (1.0f - p) * samples[i] + p * lp;
+        samples[i] = volume * lp;
+    }
+    highPassed = hp;
+    previousInput = previous;
+    lowPassed = lp;
 }
 } // namespace rigforge

@@ -29,6 +29,8 @@ public:
 
     /** The clipper: tanh(z) for z ≥ 0, tanh(1.5·z) ÷ 1.5 below. */
     static float clip (float z) noexcept;
+    /** `clip` over a block, in place, with a tanh that vectorises (within 4e-7 of `clip`). */
+    static void clipBlock (float* samples, int numSamples) noexcept;
     /** The tone low-pass's corner: 700·10^tone Hz. */
     static double toneCornerHz (float tone) noexcept;
 

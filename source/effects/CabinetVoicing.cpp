@@ -49,26 +49,30 @@ const std::array<CabinetVoicing::Voice, CabinetVoicing::kNumVoices>& CabinetVoic
     return table;
 }
 
+void CabinetVoicing::Section::setCoefficients (const float* raw) noexcept
+{
+    b0 = raw[0];
+    b1 = raw[1];
+    b2 = raw[2];
+    a1 = raw[3];
+    a2 = raw[4];
+}
+
 void CabinetVoicing::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     voice = 0;
+    sections = {};
     if (sampleRate <= 0.0)
-        return; // without a rate the filters keep passing the signal unchanged
+        return; // without a rate the sections keep passing the signal unchanged
 
-    // Creating coefficient sets allocates, which is why they are built here and later only
-    // rewritten in place. Cut-offs stay below Nyquist so low device rates cannot make them unstable.
+    // The band-limit is JUCE's Butterworth design. Cut-offs stay below Nyquist so low device
+    // rates cannot make the filters unstable.
     const double limit = CookbookBiquad::kMaxDesignFraction * sampleRate;
-    highPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, (float) std::min (kHighPassHz, limit));
-    lowPass.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) std::min (kLowPassHz, limit));
-    highPass.reset();
-    lowPass.reset();
-
-    for (auto& filter : voiceFilters)
-    {
-        filter.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-        filter.reset();
-    }
+    const auto highPass = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, (float) std::min (kHighPassHz, limit));
+    const auto lowPass = juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) std::min (kLowPassHz, limit));
+    sections[0].setCoefficients (highPass->getRawCoefficients());
+    sections[1].setCoefficients (lowPass->getRawCoefficients());
     voice = -1;
     selectVoice (0);
 }
@@ -76,9 +80,40 @@ void CabinetVoicing::prepare (double newSampleRate)
 void CabinetVoicing::selectVoice (int newVoice) noexcept
 {
     const auto& row = voices()[(size_t) newVoice];
-    for (int slot = 0; slot < (int) voiceFilters.size(); ++slot)
-        designVoiceFilter (slot, row[(size_t) slot], sampleRate).assignTo (*voiceFilters[(size_t) slot].coefficients);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const auto c = designVoiceFilter (slot, row[(size_t) slot], sampleRate);
+        const float raw[] = { (float) c.b0, (float) c.b1, (float) c.b2, (float) c.a1, (float) c.a2 };
+        sections[(size_t) (kBandLimitSections + slot)].setCoefficients (raw);
+    }
     voice = newVoice;
+}
+
+template <int Count>
+void CabinetVoicing::runSections (float* samples, int numSamples) noexcept
+{
+    std::array<Section, (size_t) Count> s;
+    std::copy_n (sections.begin(), Count, s.begin());
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float x = samples[i];
+        for (auto& f : s)
+        {
+            const float y = (x * f.b0) + f.lv1;
+            f.lv1 = (x * f.b1) - (y * f.a1) + f.lv2;
+            f.lv2 = (x * f.b2) - (y * f.a2);
+            x = y;
+        }
+        samples[i] = x;
+    }
+    // Memories that have decayed to almost nothing become zero after each block, as JUCE's
+    // filter does, so silence never leaves them denormal.
+    for (auto& f : s)
+    {
+        juce::dsp::util::snapToZero (f.lv1);
+        juce::dsp::util::snapToZero (f.lv2);
+    }
+    std::copy_n (s.begin(), Count, sections.begin());
 }
 
 void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) noexcept
@@ -86,20 +121,13 @@ void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) no
     jassert (samples != nullptr || numSamples <= 0);
     if (numSamples <= 0)
         return;
-    // Each filter runs over the whole block with JUCE's block loop, which keeps its memories and
-    // coefficients in registers; sample by sample, every call reloads them.
-    juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) numSamples);
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-    highPass.process (context);
-    lowPass.process (context);
-
     const int requested = juce::jlimit (0, kNumVoices - 1, (int) std::lround (cabVoice));
     if (sampleRate > 0.0 && requested != voice)
         selectVoice (requested); // the memories carry on through the change
 
     if (voice == 0)
-        return;
-    for (auto& filter : voiceFilters)
-        filter.process (context);
+        runSections<kBandLimitSections> (samples, numSamples);
+    else
+        runSections<kBandLimitSections + 4> (samples, numSamples);
 }
 } // namespace rigforge

@@ -36,13 +36,29 @@ public:
     int currentVoice() const noexcept { return voice; }
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
+    /** One second-order section in JUCE's transposed direct form II (the arithmetic of
+        juce::dsp::IIR::Filter<float>), with its coefficients beside its two memories. */
+    struct Section
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float lv1 = 0.0f, lv2 = 0.0f;
+
+        void setCoefficients (const float* raw) noexcept;
+    };
+
+    /** Runs the first `Count` sections in series, sample by sample in one loop, so each
+        section's recurrence overlaps the others' instead of each waiting on its own previous
+        sample. */
+    template <int Count>
+    void runSections (float* samples, int numSamples) noexcept;
 
     void selectVoice (int newVoice) noexcept;
 
     double sampleRate = 0.0;
-    Filter highPass, lowPass;
-    std::array<Filter, 4> voiceFilters;
+    /** The 80 Hz high-pass and the 7 kHz low-pass, then the voice's low shelf, two bells and
+        high shelf. */
+    static constexpr int kBandLimitSections = 2;
+    std::array<Section, kBandLimitSections + 4> sections;
     int voice = 0;
 };
 } // namespace rigforge

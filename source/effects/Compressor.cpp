@@ -40,6 +40,7 @@ void Compressor::prepare (double newSampleRate)
     envelopeAttack = (float) timeConstantPole (kEnvelopeAttackSeconds, sampleRate);
     gainAttack = (float) timeConstantPole (kGainAttackSeconds, sampleRate);
     gainRelease = (float) timeConstantPole (kGainReleaseSeconds, sampleRate);
+    releaseSustain = -1.0f;
     reset();
 }
 
@@ -62,7 +63,12 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
     jassert (envelopeAttack > 0.0f); // prepare() has set the coefficients
     jassert (samples != nullptr || numSamples <= 0);
     const auto curve = Curve::forSustain (sustain);
-    const float envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (std::clamp (sustain, 0.0f, 1.0f)), sampleRate);
+    const float clampedSustain = std::clamp (sustain, 0.0f, 1.0f);
+    if (clampedSustain != releaseSustain)
+    {
+        releaseSustain = clampedSustain;
+        envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (clampedSustain), sampleRate);
+    }
     constexpr float kNepersToDecibels = 8.68588963806503655f;  // 20 / ln 10
     constexpr float kDecibelsToNepers = 0.115129254649702284f; // ln 10 / 20
 
@@ -70,7 +76,10 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
     // smoothing) run sample by sample; the logarithm, the exponential and the saturation between
     // and after them run over the whole piece, where they vectorise. `values` holds the envelope,
     // then the target gain, then the smoothed gain.
+    // The two recurrences' memories live in locals during the loops: as members, each sample
+    // would store them and load them back, since the samples might overlap them.
     std::array<float, 128> values;
+    float env = envelope, smoothed = smoothedGain;
     for (int start = 0; start < numSamples; start += (int) values.size())
     {
         float* x = samples + start;
@@ -79,9 +88,9 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
         {
             const float h = sideChain.processSample (x[i]);
             const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x[i]));
-            const float c = envelope < d ? envelopeAttack : envelopeRelease;
-            envelope = c * envelope + (1.0f - c) * d;
-            values[(size_t) i] = envelope;
+            const float c = env < d ? envelopeAttack : envelopeRelease;
+            env = c * env + (1.0f - c) * d;
+            values[(size_t) i] = env;
         }
 
         for (int i = 0; i < n; ++i)
@@ -95,14 +104,16 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
         for (int i = 0; i < n; ++i)
         {
             const float target = values[(size_t) i];
-            const float g = target < smoothedGain ? gainAttack : gainRelease;
-            smoothedGain = g * smoothedGain + (1.0f - g) * target;
-            values[(size_t) i] = smoothedGain;
+            const float g = target < smoothed ? gainAttack : gainRelease;
+            smoothed = g * smoothed + (1.0f - g) * target;
+            values[(size_t) i] = smoothed;
         }
 
         for (int i = 0; i < n; ++i)
             x[i] = fastTanh (kSaturationDrive * values[(size_t) i] * x[i]) / kSaturationDrive;
     }
+    envelope = env;
+    smoothedGain = smoothed;
 }
 
 float Compressor::wetShare (float blend) noexcept

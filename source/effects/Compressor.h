@@ -41,6 +41,9 @@ private:
     double sampleRate = 48000.0;
     juce::dsp::IIR::Filter<float> sideChain;
     float gainAttack = 0.0f, gainRelease = 0.0f, envelopeAttack = 0.0f;
+    /** The envelope's release pole and the sustain it was computed for: it is computed again
+        only when the knob moves. */
+    float releaseSustain = -1.0f, envelopeRelease = 0.0f;
     float envelope = 0.0f;
     float smoothedGain = 1.0f;
 };

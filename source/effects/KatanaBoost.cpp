@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -78,14 +79,30 @@ void KatanaBoost::processOversampled (float* samples, int numSamples, const Sett
     followBoost (boost);
     const float drive = driveGain (boost);
 
+    // Three passes: the high-pass (a recurrence), the saturation over the whole block (where it
+    // vectorises), then the peak and the low-pass (recurrences).
+    // The memories live in locals during the loops: as members, each sample would store them
+    // and load them back, since the samples might overlap them.
+    float hp = highPassed, previous = previousInput, lp = lowPassed;
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = samples[i];
-        highPassed = (highPassed + x - previousInput) * highPassFactor;
-        previousInput = x;
-        const float shaped = presenceFilter.processSample (std::tanh (highPassed * drive));
-        lowPassed = (1.0f - lowPassPole) * shaped + lowPassPole * lowPassed;
-        samples[i] = volume * lowPassed;
+        hp = (hp + x - previous) * highPassFactor;
+        previous = x;
+        samples[i] = hp * drive;
     }
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = fastTanh (samples[i]);
+    auto presence = presenceFilter;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float shaped = presence.processSample (samples[i]);
+        lp = (1.0f - lowPassPole) * shaped + lowPassPole * lp;
+        samples[i] = volume * lp;
+    }
+    presenceFilter = presence;
+    highPassed = hp;
+    previousInput = previous;
+    lowPassed = lp;
 }
 } // namespace rigforge

@@ -1,9 +1,11 @@
 #include "effects/KlonDrive.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 
 namespace rigforge
@@ -33,6 +35,19 @@ KlonDrive::Blend KlonDrive::Blend::forGain (float gain) noexcept
 float KlonDrive::clip (float u) noexcept
 {
     return u >= 0.0f ? u / (std::abs (u) + 1.0f) : std::tanh (kNegativeClipDrive * u);
+}
+
+void KlonDrive::clipBlock (float* samples, int numSamples) noexcept
+{
+    // Both branches for every sample, then a choice by the sign: the loop has no branch and
+    // vectorises.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float u = samples[i];
+        const float soft = u / (std::abs (u) + 1.0f);
+        const float negative = fastTanh (kNegativeClipDrive * u);
+        samples[i] = u >= 0.0f ? soft : negative;
+    }
 }
 
 DriveBiquad::Coefficients KlonDrive::trebleCoefficients (float treble, double sampleRate) noexcept
@@ -94,21 +109,43 @@ void KlonDrive::processOversampled (float* samples, int numSamples, const Settin
     const float level = kOutputScale * knob (settings.output);
     const float highPassInputScale = 0.5f * (1.0f + highPassPole);
 
-    for (int i = 0; i < numSamples; ++i)
+    // In pieces through a scratch buffer on the stack: the high-pass (a recurrence), the clipper
+    // over the whole piece (where it vectorises), then the low-passes, the shelf, the mix and the
+    // DC blocker (recurrences).
+    // The memories live in locals during the loops: as members, each sample would store them
+    // and load them back, since the samples might overlap them.
+    std::array<float, 128> clipped;
+    float hp = highPassed, previous = previousInput, cleanPath = clean, clippedPath = clippedLowPassed;
+    float previousMixed = previousMix, out = output;
+    auto shelf = trebleShelf;
+    for (int start = 0; start < numSamples; start += (int) clipped.size())
     {
-        const float x = samples[i];
-        clean = (1.0f - lowPassPole) * x + lowPassPole * clean;
-
-        highPassed = highPassInputScale * (x - previousInput) + highPassPole * highPassed;
-        previousInput = x;
-        const float clipped = clip (blend.drive * highPassed);
-        clippedLowPassed = (1.0f - lowPassPole) * clipped + lowPassPole * clippedLowPassed;
-        const float shelved = trebleShelf.processSample (clippedLowPassed);
-
-        const float mixed = (blend.cleanShare * clean + blend.clippedShare * shelved) * level;
-        output = dcBlockPole * output + (mixed - previousMix);
-        previousMix = mixed;
-        samples[i] = output;
+        float* x = samples + start;
+        const int n = std::min ((int) clipped.size(), numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            hp = highPassInputScale * (x[i] - previous) + highPassPole * hp;
+            previous = x[i];
+            clipped[(size_t) i] = blend.drive * hp;
+        }
+        clipBlock (clipped.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            cleanPath = (1.0f - lowPassPole) * x[i] + lowPassPole * cleanPath;
+            clippedPath = (1.0f - lowPassPole) * clipped[(size_t) i] + lowPassPole * clippedPath;
+            const float shelved = shelf.processSample (clippedPath);
+            const float mixed = (blend.cleanShare * cleanPath + blend.clippedShare * shelved) * level;
+            out = dcBlockPole * out + (mixed - previousMixed);
+            previousMixed = mixed;
+            x[i] = out;
+        }
     }
+    trebleShelf = shelf;
+    highPassed = hp;
+    previousInput = previous;
+    clean = cleanPath;
+    clippedLowPassed = clippedPath;
+    previousMix = previousMixed;
+    output = out;
 }
 } // namespace rigforge

@@ -38,6 +38,8 @@ public:
 
     /** The clipper: U ÷ (|U| + 1) for U ≥ 0, tanh(0.9·U) below. */
     static float clip (float u) noexcept;
+    /** `clip` over a block, in place, with a tanh that vectorises (within 4e-7 of `clip`). */
+    static void clipBlock (float* samples, int numSamples) noexcept;
     /** The 1200 Hz high shelf, −5 to +5 dB over the treble knob, at `sampleRate`. */
     static DriveBiquad::Coefficients trebleCoefficients (float treble, double sampleRate) noexcept;
 

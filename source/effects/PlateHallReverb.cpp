@@ -115,6 +115,7 @@ void PlateHallReverb::prepare (int sampleRate)
             allpasses[(size_t) side][(size_t) a].setLength (scaledLength (factor, kAllpassLengths48k[(size_t) a] + side * kRightAllpassSpread));
         tone[(size_t) side] = {};
     }
+    appliedDecaySeconds = appliedToneCutoffHz = -1.0;
     applySettings (Settings {});
 }
 
@@ -124,9 +125,15 @@ void PlateHallReverb::applySettings (const Settings& s) noexcept
     wetGain = (float) s.wetGain;
     damping = (float) s.damping;
     allpassFeedback = (float) s.allpassFeedback;
-    tonePole = (float) cutoffPole (s.toneCutoffHz, rate);
     toneAmount = (float) s.toneAmount;
-
+    if (s.toneCutoffHz != appliedToneCutoffHz)
+    {
+        appliedToneCutoffHz = s.toneCutoffHz;
+        tonePole = (float) cutoffPole (s.toneCutoffHz, rate);
+    }
+    if (s.decaySeconds == appliedDecaySeconds)
+        return;
+    appliedDecaySeconds = s.decaySeconds;
     for (int c = 0; c < kNumCombs; ++c)
     {
         // Both combs of a pair share the left comb's feedback, so the sides decay alike.
@@ -168,14 +175,10 @@ void PlateHallReverb::process (const float* left, const float* right, float* wet
             float* sum = sums[side];
             std::fill (sum, sum + n, 0.0f);
             runCombs (combs[(size_t) side], x.data(), sum, n, damping);
-            auto& sideAllpasses = allpasses[(size_t) side];
+            for (auto& allpass : allpasses[(size_t) side])
+                allpass.processBlock (sum, n, allpassFeedback);
             for (int i = 0; i < n; ++i)
-            {
-                float y = sum[i];
-                for (auto& allpass : sideAllpasses)
-                    y = allpass.process (y, allpassFeedback);
-                sum[i] = y * wetGain;
-            }
+                sum[i] *= wetGain;
         }
         start += n;
     }

@@ -80,6 +80,9 @@ private:
     int preDelayWrite = 0, preDelayLength = 1;
     float inputGain = 1.0f, wetGain = 0.015f, damping = 0.4f, allpassFeedback = 0.5f;
     float tonePole = 0.0f, toneAmount = 1.0f;
+    /** The decay time and tone cut-off the comb feedbacks and the tone pole were computed for;
+        they are computed again only when these move. */
+    double appliedDecaySeconds = -1.0, appliedToneCutoffHz = -1.0;
     std::array<std::array<Comb, kNumCombs>, 2> combs;
     std::array<std::array<ReverbAllpass, kNumAllpasses>, 2> allpasses;
     std::array<ToneFilter, 2> tone;

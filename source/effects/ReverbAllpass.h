@@ -35,6 +35,29 @@ public:
         return delayed - input;
     }
 
+    /** `process` over a block, in place. A run that stops at the line's end is no longer than
+        the line, so no sample of it reads what the run writes: each run is a plain loop over
+        independent samples, which vectorises. */
+    void processBlock (float* samples, int numSamples, float feedback) noexcept
+    {
+        while (numSamples > 0)
+        {
+            const int run = std::min (numSamples, (int) buffer.size() - index);
+            float* line = buffer.data() + index;
+            for (int i = 0; i < run; ++i)
+            {
+                const float delayed = line[i];
+                line[i] = feedback * delayed + samples[i];
+                samples[i] = delayed - samples[i];
+            }
+            index += run;
+            if (index == (int) buffer.size())
+                index = 0;
+            samples += run;
+            numSamples -= run;
+        }
+    }
+
 private:
     std::vector<float> buffer = std::vector<float> (1, 0.0f);
     int index = 0;

@@ -111,30 +111,53 @@ void SpringReverb::prepare (int sampleRate)
     lineA.prepare (std::max (kMinimumLineLength, scaledLength (factor, kLineALength48k)), kLineACentre48k * factor, kLfoAHz, rate);
     lineB.prepare (std::max (kMinimumLineLength, scaledLength (factor, kLineBLength48k)), kLineBCentre48k * factor, kLfoBHz, rate);
     smoothLeft = smoothRight = 0.0f;
+    lineCutoffHz = outputCutoffHz = -1.0;
 }
 
 void SpringReverb::process (const float* left, const float* right, float* wetLeft, float* wetRight, int numSamples,
                             const Settings& s) noexcept
 {
+    if (s.lineCutoffHz != lineCutoffHz)
+    {
+        lineCutoffHz = s.lineCutoffHz;
+        linePole = (float) cutoffPole (s.lineCutoffHz, rate);
+    }
+    if (s.outputCutoffHz != outputCutoffHz)
+    {
+        outputCutoffHz = s.outputCutoffHz;
+        outputPole = (float) cutoffPole (s.outputCutoffHz, rate);
+    }
     const auto hpPole = (float) highPassPole;
-    const auto linePole = (float) cutoffPole (s.lineCutoffHz, rate);
-    const auto outputPole = (float) cutoffPole (s.outputCutoffHz, rate);
     const auto self = (float) s.selfFeedback;
     const auto cross = (float) s.crossFeedback;
     const auto drive = (float) s.drive;
     const auto tone = (float) s.tone;
-    TurningSine lfoA (lineA.phase, lineA.phaseIncrement), lfoB (lineB.phase, lineB.phaseIncrement);
 
+    // Only the two lines feed back into themselves. What comes before them (the high-pass and the
+    // input diffusers) and after them (the output diffusers and low-passes) runs over the whole
+    // block in passes of its own: the diffusers' lines are longer than a run of their loop, which
+    // therefore vectorises. wetLeft carries the diffused input into the lines' loop, then both wet
+    // buffers carry the lines' outputs to the output diffusers.
+    // Memories live in locals during the loops: as members, each sample would store them and
+    // load them back, since the wet buffers might overlap them.
+    float hp = highPassed, previous = previousMid;
     for (int i = 0; i < numSamples; ++i)
     {
         const float mid = (left[i] + right[i]) * 0.5f;
-        highPassed = (highPassed + mid - previousMid) * hpPole;
-        previousMid = mid;
+        hp = (hp + mid - previous) * hpPole;
+        previous = mid;
+        wetLeft[i] = kInputLevel * hp;
+    }
+    highPassed = hp;
+    previousMid = previous;
+    for (size_t d = 0; d < inputDiffusers.size(); ++d)
+        inputDiffusers[d].processBlock (wetLeft, numSamples, kInputDiffuserFeedback[d]);
 
-        float y = kInputLevel * highPassed;
-        for (size_t d = 0; d < inputDiffusers.size(); ++d)
-            y = inputDiffusers[d].process (y, kInputDiffuserFeedback[d]);
-
+    TurningSine lfoA (lineA.phase, lineA.phaseIncrement), lfoB (lineB.phase, lineB.phaseIncrement);
+    float lineLowA = lineA.lowPass, lineLowB = lineB.lowPass;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float y = wetLeft[i];
         // The phases advance (and wrap) as nextModulation() advances them; the sines come from
         // the turning pairs.
         const double modA = lfoA.next();
@@ -145,19 +168,30 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
             if (line->phase > juce::MathConstants<double>::twoPi)
                 line->phase -= juce::MathConstants<double>::twoPi;
         }
-        const float lowA = onePole (lineA.read (lineA.centre + modA * s.depthA), linePole, lineA.lowPass);
-        const float lowB = onePole (lineB.read (lineB.centre + modB * s.depthB), linePole, lineB.lowPass);
+        const float lowA = onePole (lineA.read (lineA.centre + modA * s.depthA), linePole, lineLowA);
+        const float lowB = onePole (lineB.read (lineB.centre + modB * s.depthB), linePole, lineLowB);
 
         lineA.push (kLineCeiling * fastTanh (drive * (y + self * lowA + cross * lowB)));
         lineB.push (kLineCeiling * fastTanh (drive * (y + self * lowB + cross * lowA)));
+        wetLeft[i] = lowA + kOutputCrossShare * lowB;
+        wetRight[i] = lowB + kOutputCrossShare * lowA;
+    }
+    lineA.lowPass = lineLowA;
+    lineB.lowPass = lineLowB;
 
-        const float diffusedLeft = outputLeft.process (lowA + kOutputCrossShare * lowB, kOutputDiffuserFeedback);
-        const float diffusedRight = outputRight.process (lowB + kOutputCrossShare * lowA, kOutputDiffuserFeedback);
-
-        const float smoothedLeft = onePole (diffusedLeft, outputPole, smoothLeft);
-        const float smoothedRight = onePole (diffusedRight, outputPole, smoothRight);
+    outputLeft.processBlock (wetLeft, numSamples, kOutputDiffuserFeedback);
+    outputRight.processBlock (wetRight, numSamples, kOutputDiffuserFeedback);
+    float outLeft = smoothLeft, outRight = smoothRight;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float diffusedLeft = wetLeft[i];
+        const float diffusedRight = wetRight[i];
+        const float smoothedLeft = onePole (diffusedLeft, outputPole, outLeft);
+        const float smoothedRight = onePole (diffusedRight, outputPole, outRight);
         wetLeft[i] = (smoothedLeft + tone * (diffusedLeft - smoothedLeft)) * kWetLevel;
         wetRight[i] = (smoothedRight + tone * (diffusedRight - smoothedRight)) * kWetLevel;
     }
+    smoothLeft = outLeft;
+    smoothRight = outRight;
 }
 } // namespace rigforge

@@ -51,5 +51,8 @@ private:
     ReverbAllpass outputLeft, outputRight;
     ModulatedLine lineA, lineB;
     float smoothLeft = 0.0f, smoothRight = 0.0f;
+    /** The cut-offs the two low-pass poles were computed for; computed again only when they move. */
+    double lineCutoffHz = -1.0, outputCutoffHz = -1.0;
+    float linePole = 0.0f, outputPole = 0.0f;
 };
 } // namespace rigforge

@@ -64,12 +64,9 @@ void ToneSwitches::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     current = {};
-    for (auto& side : sides)
-    {
-        for (auto& filter : side.filters)
-            filter.reset();
-        side.lowPass = 0.0f;
-    }
+    designed = false;
+    memories = {};
+    lowPasses = {};
 }
 
 void ToneSwitches::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
@@ -79,52 +76,77 @@ void ToneSwitches::process (float* left, float* right, int numSamples, const Set
     if (! isActive (settings, sweeten, 0.0) || sampleRate <= 0.0)
         return;
 
-    current = voicingFor (settings, sampleRate);
-    for (auto& side : sides)
-        for (size_t f = 0; f < side.filters.size(); ++f)
-            side.filters[f].setCoefficients (current.filters[f]);
+    // The same settings give the same voicing: it is designed again only when one of them moves.
+    const bool changed = ! designed || settings.sweeten != designedFor.sweeten || settings.deep != designedFor.deep
+                         || settings.bright != designedFor.bright;
+    if (changed)
+    {
+        current = voicingFor (settings, sampleRate);
+        designedFor = settings;
+        designed = true;
+    }
 
     if (! isActive (settings, sweeten, kAudibleSweeten))
         return;
-    // In pieces of at most 128 samples, the size of the scratch buffer processSide keeps on the stack.
+    // In pieces of at most 128 samples, the size of the scratch buffers kept on the stack. Three
+    // passes: the filters (recurrences, both sides as one vector), the saturation (which
+    // vectorises on its own), then the low-pass (a recurrence) and the mix.
     constexpr int chunk = 128;
+    std::array<float, chunk> filteredLeft, filteredRight;
+    const auto drive = (float) current.drive;
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int n = std::min (chunk, numSamples - start);
-        processSide (sides[0], left + start, n);
-        processSide (sides[1], right + start, n);
+        runFilters (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            filteredLeft[(size_t) i] = fastTanh (drive * filteredLeft[(size_t) i]);
+            filteredRight[(size_t) i] = fastTanh (drive * filteredRight[(size_t) i]);
+        }
+        runLowPassAndMix (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
     }
 }
 
-void ToneSwitches::processSide (Side& side, float* samples, int numSamples) noexcept
+void ToneSwitches::runFilters (float* left, float* right, float* filteredLeft, float* filteredRight, int numSamples) noexcept
 {
-    // Three passes over at most 128 samples: the filters (a recurrence), the saturation (which
-    // vectorises on its own), then the low-pass (a recurrence) and the mix.
-    std::array<float, 128> filtered;
-    jassert (numSamples <= (int) filtered.size());
-    auto chain = side.filters;
+    // Each filter's output is rounded to float before the next filter takes it, as a chain of
+    // float-in, float-out biquads rounds; the arithmetic inside each filter is double.
+    using FloatPair = float __attribute__ ((vector_size (8)));
+    auto m = memories;
+    const auto& c = current.filters;
     for (int i = 0; i < numSamples; ++i)
     {
-        float y = samples[i];
-        for (auto& filter : chain)
-            y = filter.processSample (y);
-        filtered[(size_t) i] = y;
+        Pair x = { (double) left[i], (double) right[i] };
+        for (size_t f = 0; f < m.size(); ++f)
+        {
+            const Pair y = c[f].b0 * x + c[f].b1 * m[f].x1 + c[f].b2 * m[f].x2 - c[f].a1 * m[f].y1 - c[f].a2 * m[f].y2;
+            m[f].x2 = m[f].x1;
+            m[f].x1 = x;
+            m[f].y2 = m[f].y1;
+            m[f].y1 = y;
+            x = __builtin_convertvector (__builtin_convertvector (y, FloatPair), Pair);
+        }
+        filteredLeft[i] = (float) x[0];
+        filteredRight[i] = (float) x[1];
     }
-    side.filters = chain;
+    memories = m;
+}
 
-    const auto drive = (float) current.drive;
-    for (int i = 0; i < numSamples; ++i)
-        filtered[(size_t) i] = fastTanh (drive * filtered[(size_t) i]);
-
+void ToneSwitches::runLowPassAndMix (float* left, float* right, const float* saturatedLeft, const float* saturatedRight,
+                                     int numSamples) noexcept
+{
+    // Both sides in one loop, so their low-pass recurrences overlap.
     const auto mix = (float) current.mix;
     const auto gain = (float) current.gain;
     const auto pole = (float) current.lowPassPole;
-    float lowPass = side.lowPass;
+    float l = lowPasses[0], r = lowPasses[1];
     for (int i = 0; i < numSamples; ++i)
     {
-        lowPass = (1.0f - pole) * filtered[(size_t) i] + pole * lowPass;
-        samples[i] = ((1.0f - mix) * samples[i] + mix * lowPass) * gain;
+        l = (1.0f - pole) * saturatedLeft[i] + pole * l;
+        r = (1.0f - pole) * saturatedRight[i] + pole * r;
+        left[i] = ((1.0f - mix) * left[i] + mix * l) * gain;
+        right[i] = ((1.0f - mix) * right[i] + mix * r) * gain;
     }
-    side.lowPass = lowPass;
+    lowPasses = { l, r };
 }
 } // namespace rigforge

@@ -36,16 +36,28 @@ public:
     void process (float* left, float* right, int numSamples, const Settings& settings) noexcept;
 
 private:
-    struct Side
+    /** Both sides' values in one pair of doubles: left, right. The two sides run through the
+        same filters in one loop, as one vector. */
+    using Pair = double __attribute__ ((vector_size (16)));
+
+    /** One filter's direct-form-I memories for both sides, in double precision: the 175 Hz
+        shelf's poles lie within about 0.02 of the unit circle at 48 kHz, where a direct-form-I
+        filter amplifies the rounding of its memories by roughly the inverse of that distance. */
+    struct StereoMemories
     {
-        std::array<CookbookBiquad, 4> filters;
-        float lowPass = 0.0f;
+        Pair x1 {}, x2 {}, y1 {}, y2 {};
     };
 
-    void processSide (Side& side, float* samples, int numSamples) noexcept;
+    void runFilters (float* left, float* right, float* filteredLeft, float* filteredRight, int numSamples) noexcept;
+    void runLowPassAndMix (float* left, float* right, const float* saturatedLeft, const float* saturatedRight,
+                           int numSamples) noexcept;
 
     double sampleRate = 48000.0;
     Voicing current;
-    std::array<Side, 2> sides;
+    /** The settings `current` was computed for; the voicing is designed again only when they change. */
+    Settings designedFor;
+    bool designed = false;
+    std::array<StereoMemories, 4> memories;
+    std::array<float, 2> lowPasses {};
 };
 } // namespace rigforge

@@ -31,6 +31,19 @@ TEST (BluesBreaker, ClipperSquashesNegativeHalfWavesHarder)
         EXPECT_NEAR (BluesBreaker::clip (c.z), c.expected, 1.0e-6f) << c.z;
 }
 
+// The block clipper the pedal runs is the clipper above, sample for sample, within the error
+// of its vectorising tanh, across both half-waves and deep into saturation.
+TEST (BluesBreaker, BlockClipperFollowsTheClipper)
+{
+    std::vector<float> z;
+    for (float v = -40.0f; v <= 40.0f; v += 0.0137f)
+        z.push_back (v);
+    auto clipped = z;
+    BluesBreaker::clipBlock (clipped.data(), (int) clipped.size());
+    for (size_t i = 0; i < z.size(); ++i)
+        ASSERT_NEAR (clipped[i], BluesBreaker::clip (z[i]), 5.0e-7f) << z[i];
+}
+
 // Driven hard, the positive half-waves flatten at +1 and the negative ones at −2/3.
 TEST (BluesBreaker, HeavyDriveGivesAsymmetricPlateaus)
 {

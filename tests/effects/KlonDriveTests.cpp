@@ -43,6 +43,19 @@ TEST (KlonDrive, ClipperIsSoftAboveAndTanhBelow)
     EXPECT_NEAR (KlonDrive::clip (-50.0f), -1.0f, 1.0e-6f);
 }
 
+// The block clipper the pedal runs is the clipper above, sample for sample, within the error
+// of its vectorising tanh, across both half-waves and deep into saturation.
+TEST (KlonDrive, BlockClipperFollowsTheClipper)
+{
+    std::vector<float> u;
+    for (float v = -40.0f; v <= 40.0f; v += 0.0137f)
+        u.push_back (v);
+    auto clipped = u;
+    KlonDrive::clipBlock (clipped.data(), (int) clipped.size());
+    for (size_t i = 0; i < u.size(); ++i)
+        ASSERT_NEAR (clipped[i], KlonDrive::clip (u[i]), 5.0e-7f) << u[i];
+}
+
 // The shelf is flat at DC and reaches A² = ±5 dB at Nyquist whatever its α; at treble 0.5 it is
 // an exact pass-through.
 TEST (KlonDrive, TrebleShelfSpansMinusToPlusFiveDecibels)
