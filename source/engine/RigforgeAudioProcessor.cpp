@@ -5,6 +5,8 @@
 #include "engine/AudioThreadNoticeText.h"
 #include "engine/DebugLines.h"
 #include "engine/EditorFactory.h"
+#include "engine/InstanceRole.h"
+#include "engine/ModelLatency.h"
 #include "content/parameters/ParameterIds.h"
 #include "engine/ParameterLayout.h"
 #include "content/state/SavedRigState.h"
@@ -40,7 +42,7 @@ juce::AudioProcessor::BusesProperties RigforgeAudioProcessor::stereoInAndOut()
 
 RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOptions)
     : juce::AudioProcessor (stereoInAndOut()),
-      options (std::move (processorOptions)),
+      options (optionsForWrapper (std::move (processorOptions), wrapperType)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       chain (rigState, parameters),
       assetLoader (rigState, LibraryFolders (options.libraryDirectory, options.useLibraryFolders), assetHooks()),
@@ -48,6 +50,8 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 {
     if (options.useSavedState)
         restoreStandaloneState();
+    else if (hostOwnsState (wrapperType))
+        startFirstLaunch(); // the host's saved state, when it has one, follows through setStateInformation
     startTimer (kHousekeepingIntervalMs);
     runSceneWatchers();
 }
@@ -77,6 +81,7 @@ void RigforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     hasBeenPrepared = true;
+    setLatencySamples (rigLatencySamples (rigState));
 }
 
 void RigforgeAudioProcessor::releaseResources()
@@ -135,6 +140,7 @@ void RigforgeAudioProcessor::runHousekeepingTick()
     tellAudioThreadNotices();
     assetLoader.releaseRetiredObjects();
     runSceneWatchers();
+    setLatencySamples (rigLatencySamples (rigState)); // tells the host only when it changed
 
     if (! rigState.saveRequested.exchange (false))
     {

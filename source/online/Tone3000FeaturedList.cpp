@@ -31,7 +31,8 @@ juce::File Tone3000FeaturedList::locateResourceFolder()
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     const auto application = juce::File::getSpecialLocation (juce::File::currentApplicationFile);
     const auto bundled = executable.getParentDirectory().getParentDirectory().getChildFile ("Resources").getChildFile ("tone3000");
-    for (const auto& candidate : { bundled, application.getChildFile ("Contents/Resources/tone3000") })
+    const auto besideLibrary = executable.getSiblingFile ("Resources").getChildFile ("tone3000"); // the LV2 bundle
+    for (const auto& candidate : { bundled, application.getChildFile ("Contents/Resources/tone3000"), besideLibrary })
         if (candidate.isDirectory())
             return candidate;
 

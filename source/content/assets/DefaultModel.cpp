@@ -19,6 +19,8 @@ juce::Array<juce::File> defaultModelCandidates()
         // artefacts folder is laid out the same way).
         inDefaultModels (executable.getParentDirectory().getParentDirectory().getChildFile ("Resources")),
         inDefaultModels (application.getChildFile ("Contents").getChildFile ("Resources")),
+        // The LV2 bundle: "Resources" beside the plug-in's library.
+        inDefaultModels (executable.getSiblingFile ("Resources")),
         inDefaultModels (juce::File::getCurrentWorkingDirectory().getChildFile ("resources")),
         // Installed layout on Linux: <prefix>/bin/Rigforge with <prefix>/share/rigforge.
         inDefaultModels (executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge")),

@@ -22,6 +22,7 @@ juce::Array<juce::File> userManualCandidates()
     juce::Array<juce::File> candidates {
         userManualIn (executable.getParentDirectory().getParentDirectory().getChildFile ("Resources")),
         userManualIn (application.getChildFile ("Contents").getChildFile ("Resources")),
+        userManualIn (executable.getSiblingFile ("Resources")), // the LV2 bundle
         userManualIn (executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge")),
     };
 #ifdef RIGFORGE_SOURCE_DIR

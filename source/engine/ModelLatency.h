@@ -1,0 +1,21 @@
+#pragma once
+
+// The processing latency the rig reports to a host. Only the model rate converters delay the
+// signal: a model trained at another rate than the host's runs between two Lanczos converters,
+// each of which produces a sample only once more than 13 input samples lie ahead of it. Every
+// other stage works without latency (the convolution is zero-latency, the effects run sample by
+// sample).
+
+#include "content/RigState.h"
+
+namespace rigforge
+{
+/** Host samples of delay that a model expecting `modelRate` adds on a host at `hostRate`: 0 when
+    it runs at the host rate, else both converters' delay (13.5 input samples each, on average
+    over the converters' phase), rounded. */
+int modelRateConversionLatency (double modelRate, double hostRate) noexcept;
+
+/** The rig's latency for the published models: the amp model's conversion delay, plus the
+    cabinet model's when the cabinet is a model. Message thread; takes the state lock. */
+int rigLatencySamples (RigState& state);
+} // namespace rigforge

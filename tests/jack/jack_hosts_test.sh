@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Rigforge on a JACK server (dummy driver, no sound hardware) in hosts we did not write:
+#
+#   jack_hosts_test.sh lv2 BUILD_DIR          the LV2 plug-in hosted by jalv
+#   jack_hosts_test.sh standalone BUILD_DIR   the standalone application with JACK selected (Xvfb)
+#   jack_hosts_test.sh no-server BUILD_DIR    the standalone with JACK selected but no server running
+#
+# A click tone from jack_metro goes into the rig; jack_rec records the rig's output and the tone
+# together, rigforge-render plays the recorded tone through the same rig (first factory scene,
+# default model and its cabinet), and compare_recording.py checks level and spectrum.
+# Exit code 77 (a skip for CTest) when the JACK tools or jalv are not installed (scripts/setup --tests).
+set -euo pipefail
+mode=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+artefacts="$build/rigforge_core_artefacts/Release"
+render="$build/rigforge-render"
+uri="https://rigforge.org/plugins/rigforge"
+
+for tool in jackd jack_lsp jack_connect jack_metro jack_rec python3; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool is not installed (scripts/setup --tests)"; exit 77; }
+done
+if [ "$mode" = lv2 ]; then command -v jalv >/dev/null || { echo "skip: jalv is not installed"; exit 77; }; fi
+if [ "$mode" != lv2 ]; then command -v xvfb-run >/dev/null || { echo "skip: xvfb-run is not installed"; exit 77; }; fi
+
+work=$(mktemp -d /tmp/rigforge-jack-XXXXXX)
+pids=()
+xvfb_pid=
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # xvfb-run stops its X server itself once the application has ended; killing it would leave
+  # the server behind.
+  if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The player's folders and the standalone's settings live in the test's own home.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME"
+export JACK_DEFAULT_SERVER="rigforge-test-$$"
+
+wait_for_port() { # PATTERN SECONDS
+  for _ in $(seq 1 $(( $2 * 10 ))); do
+    if jack_lsp 2>/dev/null | grep -q "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: no JACK port matching $1 after $2 s"; jack_lsp 2>/dev/null || true; return 1
+}
+
+start_standalone() {
+  # The shell's settings select JACK as the audio device type with the server's own ports
+  # ("system") on both sides, and leave the input open.
+  cat > "$XDG_CONFIG_HOME/Rigforge.settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup"><DEVICESETUP deviceType="JACK" audioInputDeviceName="system" audioOutputDeviceName="system"/></VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+XML
+  # The application writes its own process id so that it is stopped before its X server.
+  xvfb-run -a sh -c 'echo $$ > "$0"; exec "$1"' "$work/app.pid" "$artefacts/Standalone/Rigforge" > "$work/standalone.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$work/app.pid" ] && break; sleep 0.1; done
+  pids=("$(cat "$work/app.pid")" "${pids[@]}")
+}
+
+if [ "$mode" = no-server ]; then
+  start_standalone
+  sleep 8
+  if ! kill -0 "$(cat "$work/app.pid")" 2>/dev/null; then
+    echo "FAIL: the standalone did not keep running without a JACK server"; cat "$work/standalone.log"; exit 1
+  fi
+  echo "the standalone runs without a JACK server"
+  exit 0
+fi
+
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+pids+=($!)
+wait_for_port "system:playback_1" 10
+
+case "$mode" in
+  lv2)
+    export LV2_PATH="$artefacts/LV2"
+    # jalv reads console commands from its input: a pipe this script holds open keeps it waiting.
+    mkfifo "$work/jalv.in"
+    exec 3<>"$work/jalv.in"
+    jalv -n rig "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
+    pids+=($!)
+    client=rig
+    ;;
+  standalone)
+    start_standalone
+    client=Rigforge
+    ;;
+  *) echo "usage: jack_hosts_test.sh lv2|standalone|no-server BUILD_DIR" >&2; exit 2 ;;
+esac
+wait_for_port "^$client:" 30
+jack_lsp -p | sed -n "/^$client:/,+1p" > "$work/ports.txt"
+cat "$work/ports.txt"
+inputs=$(jack_lsp -p | awk -v c="^$client:" '$0 ~ c {port=$0; next} port != "" && /input/ {print port} {port=""}')
+outputs=$(jack_lsp -p | awk -v c="^$client:" '$0 ~ c {port=$0; next} port != "" && /output/ {print port} {port=""}')
+[ "$(echo "$inputs" | grep -c .)" -ge 1 ] || { echo "FAIL: $client shows no input port"; exit 1; }
+[ "$(echo "$outputs" | grep -c .)" -ge 2 ] || { echo "FAIL: $client shows fewer than two output ports"; exit 1; }
+
+jack_metro -n metro -b 240 -f 220 -D 100 > "$work/metro.log" 2>&1 &
+pids+=($!)
+wait_for_port "metro:240_bpm" 10
+for port in $inputs; do jack_connect metro:240_bpm "$port"; done
+# The rig loads its default model on a worker thread at start; give it time to play.
+sleep 5
+first_output=$(echo "$outputs" | head -n 1)
+jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
+
+# The recorded tone (second channel) through the same rig in-process.
+python3 - "$work/recorded.wav" "$work/tone.wav" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1], "rb") as f:
+    channels, width, rate, frames = f.getnchannels(), f.getsampwidth(), f.getframerate(), f.getnframes()
+    data = f.readframes(frames)
+frame = channels * width
+tone = b"".join(data[i + width:i + 2 * width] for i in range(0, len(data), frame))
+with wave.open(sys.argv[2], "wb") as out:
+    out.setnchannels(1); out.setsampwidth(width); out.setframerate(rate); out.writeframes(tone)
+PY
+"$render" --in "$work/tone.wav" --out "$work/rendered.wav" --block 256 --default-model --scene 1
+python3 "$here/compare_recording.py" "$work/recorded.wav" "$work/rendered.wav"
