@@ -1,30 +1,14 @@
 #include "engine/ParameterLayout.h"
 
-#include <string_view>
-
 #include "content/parameters/ParameterTable.h"
 
 namespace rigforge
 {
 namespace
 {
-/** The parameters whose values are decibels: the levels, the trims and the EQ bands. */
-constexpr const char* kDecibelParameters[] = { ParamIDs::input,     ParamIDs::output,     ParamIDs::modelTrim,
-                                               ParamIDs::cabTrim,   ParamIDs::eqLow,      ParamIDs::eqLowMid,
-                                               ParamIDs::eqHighMid, ParamIDs::eqHigh,     ParamIDs::eqMaster };
-
-juce::String unitOf (const char* id)
-{
-    for (const auto* decibel : kDecibelParameters)
-        if (std::string_view (decibel) == id)
-            return "dB";
-    return {};
-}
-
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDescriptor& parameter)
 {
-    // Every parameter has version 0 and JUCE's own text conversion; levels carry their unit for
-    // hosts that show it beside the value.
+    // Every parameter has version 0, no unit label and JUCE's own text conversion.
     const juce::ParameterID id { parameter.id, 0 };
     const auto& value = parameter.value;
     switch (value.kind)
@@ -40,7 +24,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDescri
     }
     return std::make_unique<juce::AudioParameterFloat> (
         id, parameter.name, juce::NormalisableRange<float> (value.minimum, value.maximum, value.step, 1.0f),
-        value.defaultValue, juce::AudioParameterFloatAttributes().withLabel (unitOf (parameter.id)));
+        value.defaultValue);
 }
 } // namespace
 

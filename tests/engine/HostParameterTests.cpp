@@ -1,22 +1,17 @@
-// What a host shows of each parameter: its name, its unit, and switches and choices as such.
+// What a host shows of each parameter: its name, and switches and choices as such.
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "content/parameters/ParameterTable.h"
 #include "engine/RigforgeAudioProcessor.h"
 
 using namespace rigforge;
 
-TEST (HostParameters, EachParameterShowsItsNameUnitAndKind)
+TEST (HostParameters, EachParameterShowsItsNameAndKind)
 {
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 54);
-    // The levels and EQ bands are in decibels; every other float is a plain knob value.
-    const std::set<juce::String> decibels { "input", "output", "model_trim", "cab_trim", "eq_low",
-                                            "eq_lowmid", "eq_highmid", "eq_high", "eq_master" };
     int switches = 0, choices = 0;
     for (size_t i = 0; i < kParameterTable.size(); ++i)
     {
@@ -27,7 +22,7 @@ TEST (HostParameters, EachParameterShowsItsNameUnitAndKind)
         EXPECT_EQ (parameter->paramID, juce::String (row.id));
         EXPECT_EQ (parameter->getName (100), juce::String (row.name));
         EXPECT_TRUE (parameter->isAutomatable());
-        EXPECT_EQ (parameter->getLabel(), decibels.count (row.id) == 1 ? "dB" : "");
+        EXPECT_TRUE (parameter->getLabel().isEmpty()); // JUCE's default attributes: no unit label
         switch (row.value.kind)
         {
             case ParameterKind::toggle:
@@ -48,7 +43,6 @@ TEST (HostParameters, EachParameterShowsItsNameUnitAndKind)
                 break;
         }
     }
-    EXPECT_EQ (decibels.size(), 9u);
     EXPECT_GT (switches, 10);
     EXPECT_GT (choices, 5);
 }

@@ -21,12 +21,6 @@ struct ExpectedParameter
     int choiceCount;
 };
 
-bool isDecibelParameter (const juce::String& id)
-{
-    return juce::StringArray { "input", "output", "model_trim", "cab_trim", "eq_low", "eq_lowmid", "eq_highmid", "eq_high", "eq_master" }
-        .contains (id);
-}
-
 // The parameter table as players and hosts see it, in host order.
 const ExpectedParameter expectedTable[] = {
     { "input", "Input", Kind::floating, -24, 24, 0.01f, 0, 0 },
@@ -100,8 +94,7 @@ TEST (ParameterLayout, HasTheTableInHostOrder)
         EXPECT_EQ (parameter->getParameterID(), expected.id);
         EXPECT_EQ (parameter->getName (100), expected.name);
         EXPECT_EQ (parameter->getVersionHint(), 0);
-        // The levels, trims and EQ bands show their unit beside the value in a host; nothing else has one.
-        EXPECT_EQ (parameter->getLabel(), isDecibelParameter (expected.id) ? "dB" : "");
+        EXPECT_TRUE (parameter->getLabel().isEmpty());
 
         const auto& range = parameter->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, expected.min);

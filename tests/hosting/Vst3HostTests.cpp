@@ -80,7 +80,7 @@ TEST (Vst3Host, LoadsWithTheFiftyFourParametersNamedAndRangedAsTheLayout)
                 EXPECT_NEAR (parameter->getText (0.0f, 100).getFloatValue(), row.value.minimum, row.value.step / 2);
                 EXPECT_NEAR (parameter->getText (1.0f, 100).getFloatValue(), row.value.maximum, row.value.step / 2);
                 EXPECT_NEAR (parameter->getText (parameter->getDefaultValue(), 100).getFloatValue(), row.value.defaultValue, row.value.step / 2);
-                EXPECT_EQ (parameter->getLabel(), juce::String (row.value.minimum < 0.0f ? "dB" : "")); // the levels are the floats that go negative
+                EXPECT_TRUE (parameter->getLabel().isEmpty()); // no parameter carries a unit label
                 break;
             case ParameterKind::toggle:
                 EXPECT_EQ (parameter->getNumSteps(), 2);
