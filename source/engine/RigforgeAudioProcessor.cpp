@@ -231,6 +231,29 @@ juce::ValueTree withEveryParameterValue (juce::ValueTree tree, juce::AudioProces
                 child.setProperty (value, current->load(), nullptr);
     return tree;
 }
+
+/** A state saved while the default model played names no model file, only that the default
+    model plays. The standalone restores it into an empty rig at launch; inside a host the state
+    may arrive while the instance plays another model, which would otherwise stay. */
+bool restoresDefaultModelOverAnother (const StateCodec::Restored& restored, const StateCodec::RestoreLoads& loads,
+                                      juce::AudioProcessor::WrapperType wrapper)
+{
+    return hostOwnsState (wrapper) && restored.settings.loadDefaultModelOnLaunch && ! loads.model;
+}
+
+void loadDefaultModelUnlessPlaying (RigforgeAudioProcessor& processor)
+{
+    juce::String playing;
+    {
+        auto& state = processor.getRigState();
+        const StateLock::ScopedLockType lock (state.stateLock);
+        playing = state.assets.modelPath; // shares the text: nothing is allocated under the lock
+    }
+    const auto defaultModel = processor.getDefaultModelFile();
+    const bool playsDefault = juce::File::isAbsolutePath (playing) && juce::File (playing) == defaultModel;
+    if (! playsDefault && defaultModel.existsAsFile())
+        processor.loadModelAsync (defaultModel.getFullPathName(), {}, false);
+}
 } // namespace
 
 void RigforgeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -273,7 +296,10 @@ void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBy
     scenes.adoptSelectedScene();
     storeRestoredSettings (*restored);
     applyLegacyCabTrim (restored->settings.realIrTrimDb);
-    startRestoreLoads (StateCodec::planLoads (*restored));
+    const auto loads = StateCodec::planLoads (*restored);
+    startRestoreLoads (loads);
+    if (restoresDefaultModelOverAnother (*restored, loads, wrapperType))
+        loadDefaultModelUnlessPlaying (*this);
     runSceneWatchers();
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "content/ContentTestSupport.h"
+#include "content/assets/AssetTestSupport.h"
 #include "content/parameters/ParameterIds.h"
 #include "engine/BlockRunner.h"
 #include "nam/activations/ActivationRegistry.h"
@@ -183,4 +184,25 @@ TEST (PluginInstance, HostStateRoundTripGivesASecondInstanceTheWholeRig)
     for (int channel = 0; channel < outputs[0].getNumChannels(); ++channel)
         for (int i = 0; i < outputs[0].getNumSamples(); ++i)
             ASSERT_EQ (outputs[0].getSample (channel, i), outputs[1].getSample (channel, i)) << "channel " << channel << ", sample " << i;
+}
+
+TEST (PluginInstance, HostStateSavedWithTheDefaultModelBringsItBackOverAnotherModel)
+{
+    // A session saved while the default model played; the instance now plays another model.
+    TemporaryFolder folder;
+    const auto options = ProcessorOptions::isolated();
+    auto saved = makeAs (juce::AudioProcessor::wrapperType_VST3, options);
+    settle (*saved);
+    ASSERT_EQ (modelPathOf (*saved), saved->getDefaultModelFile().getFullPathName());
+
+    auto instance = makeAs (juce::AudioProcessor::wrapperType_VST3, options);
+    settle (*instance);
+    const auto other = writeModel (folder.file ("other.nam"), identityModelDocument());
+    instance->loadModelAsync (other.getFullPathName(), {}, false);
+    ASSERT_TRUE (instance->waitForAssetLoads (30000));
+    ASSERT_EQ (modelPathOf (*instance), other.getFullPathName());
+
+    restore (*instance, stateOf (*saved));
+    settle (*instance);
+    EXPECT_EQ (modelPathOf (*instance), instance->getDefaultModelFile().getFullPathName());
 }
