@@ -226,6 +226,10 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             return false;
         if (quote != 0)
         {
+            // JUCE writes "<" in a value as "&lt;": a raw one is refused, so that markup this
+            // walk takes for a value can never be markup to JUCE.
+            if (c == '<')
+                return false;
             if (c == quote)
             {
                 quote = 0;
@@ -237,6 +241,10 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             // Anything a well-formed tag cannot hold is refused rather than guessed at: JUCE's
             // reading of a malformed tag may differ from this one's.
             if (c == '<' || ((c == '"' || c == '\'') && previousInTag != '='))
+                return false;
+            // A value without quotes ends JUCE's reading of the tag there, and it reads on from
+            // the middle of the tag as text: refused, like every tag it would read otherwise.
+            if (previousInTag == '=' && c != '"' && c != '\'' && ! juce::CharacterFunctions::isWhitespace (c))
                 return false;
             if (c == '"' || c == '\'')
                 quote = c;

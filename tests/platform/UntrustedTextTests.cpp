@@ -148,6 +148,13 @@ TEST (UntrustedText, XmlNestingCountsElementsAndRefusesDocumentTypes)
         { "an instruction after the root element", "<a/><?x?>", false },
         { "a tag opened inside a tag", "<a <b><?x?>", false }, // JUCE read on into the instruction
         { "a quote that opens no value", "<a b'c'><d>t<?x?></d>'>", false },
+        { "a value without quotes", R"(<a b=c d="e"/>)", false },
+        { "an instruction inside a value", R"(<a b="<?x?>"/>)", false },
+        // Found by fuzzing: JUCE stopped reading the tag at the value without quotes, so the
+        // instruction this walk took for part of a value was markup inside an element to JUCE,
+        // and its parser never returned.
+        { "a value without quotes before an instruction in a value",
+          R"(<r><p id="i"ww=a c="1"/><s n="x]]> E<??> E<??> y"/></r>)", false },
         { "spaces around the equals sign", "<a b = 'c' d =\"e\"/>", true },
         { "well-formed references", "<a b=\"&lt;&#60;&#x3C;&amp;\">&quot;&apos;&gt;</a>", true },
         { "a malformed reference", "<a>&&#V&&#x2&ding</a>", false }, // JUCE read past the text's end
