@@ -1,8 +1,8 @@
 // The chain's frame: block geometry, input handling, gains, meters, the output guard and the
 // limiter, and the console debug lines.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "content/parameters/ParameterIds.h"
 #include "support/ConsoleCapture.h"
@@ -238,8 +238,10 @@ TEST (SignalChain, DebugLinesAreWrittenOncePerSecondToBothStreams)
     const auto ampLines = linesStartingWith (stdoutText, "[Rigforge] Amp debug");
     ASSERT_EQ (ampLines.size(), 3u);
     EXPECT_EQ (linesStartingWith (stderrText, "[Rigforge] Amp debug"), ampLines);
-    const std::regex shape (R"(\[Rigforge\] Amp debug post amp peak [+-]\d+\.\d dB rms [+-]\d+\.\d dB \| cab none \| final out peak .*)");
-    EXPECT_TRUE (std::regex_match (ampLines[2], shape)) << ampLines[2];
+    // GoogleTest's (POSIX extended) regular expressions: GCC 12 cannot compile std::regex without
+    // a false maybe-uninitialized warning under the sanitizers' instrumentation.
+    EXPECT_THAT (ampLines[2], ::testing::MatchesRegex (R"(\[Rigforge\] Amp debug post amp peak [+-][0-9]+\.[0-9] dB )"
+                                                       R"(rms [+-][0-9]+\.[0-9] dB \| cab none \| final out peak .*)"));
 
     // The final values describe the written output of the block that wrote the line (block 200),
     // measured over both channels.

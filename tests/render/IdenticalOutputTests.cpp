@@ -8,6 +8,7 @@
 // No stored block here records a file path, so each run works in a folder of its own and runs
 // of several checkouts at once cannot meet.
 
+#include <iostream>
 #include <map>
 #include <random>
 
@@ -59,6 +60,22 @@ void writeDigests (const std::map<juce::String, juce::String>& digests)
     digestFile().getParentDirectory().createDirectory();
     digestFile().replaceWithText (text);
 }
+
+/** The renders of sound hold the rounding of the Release build, whose -O3 fuses multiplies and
+    adds into FMA instructions; a sanitizer build (-O1) does not fuse them, so its samples differ
+    in the last bits. There every render is still made, under the sanitizer's watch, and the stored
+    blocks and printed lines are still compared; the sound's digests are left to the Release build. */
+bool soundDigestsApply()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+const juce::StringArray soundRenders { "rig-every-unit-ir", "rig-44k-synthetic-cab", "rig-cab-model", "scene-render",
+                                       "model-alone",       "ir-alone",              "ir-synthetic" };
 
 juce::String digestOf (const juce::MemoryBlock& bytes)
 {
@@ -206,6 +223,13 @@ TEST_F (IdenticalOutput, EveryRenderAndStoredBlockMatchesItsDigest)
     const auto expected = readDigests();
     ASSERT_EQ (expected.size(), digests.size()) << "digest file: " << digestFile().getFullPathName();
     for (const auto& [name, digest] : digests)
+    {
+        if (! soundDigestsApply() && soundRenders.contains (name))
+        {
+            std::cout << "[identical output] " << name << ": rendered, digest not compared in a sanitizer build\n";
+            continue;
+        }
         EXPECT_EQ (digest, expected.at (name)) << name << " changed";
+    }
 }
 } // namespace

@@ -25,14 +25,21 @@ void countAllocation() noexcept
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // A sanitizer owns malloc and operator new (it must see every allocation to check it), so here the
 // counter listens through the sanitizer's allocation hooks instead of replacing the allocator. The
-// hooks see the malloc family and operator new alike, and frees of non-null memory only.
+// hooks see the malloc family and operator new alike, and frees of non-null memory only; they
+// count holds of the state lock as the replaced allocator does.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                          void (*) (const volatile void*));
 
 namespace
 {
-void countAllocation (const volatile void*, std::size_t) { ++threadAllocations; }
-void countFree (const volatile void*) { ++threadFrees; }
+void countAllocation (const volatile void*, std::size_t) { countAllocation(); }
+
+void countFree (const volatile void*)
+{
+    ++threadFrees;
+    if (rigforge::StateLock::isHeldByThisThread())
+        freesUnderLock.fetch_add (1, std::memory_order_relaxed);
+}
 
 [[maybe_unused]] const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree) != 0;
 } // namespace
