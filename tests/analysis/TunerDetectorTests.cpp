@@ -206,7 +206,8 @@ TEST (TunerDetector, AClearNewPitchTakesOverTheNote)
     const auto next = sine (noteFrequency (46, 40.0), rate, (int) rate, 0.3f); // A#2 + 40 cents
     signal.insert (signal.end(), next.begin(), next.end());
 
-    const auto& last = runDetector (signal, rate).back().reading;
+    const auto readings = runDetector (signal, rate);
+    const auto& last = readings.back().reading;
     EXPECT_EQ (last.note, 46);
     EXPECT_NEAR (last.cents, 40.0f, kCentsTolerance);
 }
