@@ -27,8 +27,10 @@ double* aligned (std::vector<double>& storage) noexcept
     thread-safe, while executing a plan on other equally aligned arrays is. */
 std::pair<fftw_plan, fftw_plan> plansForSize (int size)
 {
+    // Never destroyed: the plans stay reachable until the process ends, so a leak checker
+    // (LeakSanitizer in the sanitizer build) does not take them for a leak at exit.
     static std::mutex plannerLock;
-    static std::map<int, std::pair<fftw_plan, fftw_plan>> plans;
+    static auto& plans = *new std::map<int, std::pair<fftw_plan, fftw_plan>>();
 
     const std::lock_guard<std::mutex> lock (plannerLock);
     if (auto found = plans.find (size); found != plans.end())
