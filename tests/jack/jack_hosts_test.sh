@@ -39,14 +39,19 @@ trap cleanup EXIT
 # The player's folders and the standalone's settings live in the test's own home.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME"
-export JACK_DEFAULT_SERVER="rigforge-test-$$"
+# One fixed server name (CTest runs these tests one at a time): JACK's shared registry holds at
+# most eight servers and frees the entry of a server that died without cleaning up only when a
+# server of the same name starts again, so a name per run filled it after a few killed runs
+# ("Too many servers already active").
+export JACK_DEFAULT_SERVER="rigforge-test"
 
 wait_for_port() { # PATTERN SECONDS
   for _ in $(seq 1 $(( $2 * 10 ))); do
     if jack_lsp 2>/dev/null | grep -q "$1"; then return 0; fi
     sleep 0.1
   done
-  echo "FAIL: no JACK port matching $1 after $2 s"; jack_lsp 2>/dev/null || true; return 1
+  echo "FAIL: no JACK port matching $1 after $2 s"; jack_lsp 2>/dev/null || true
+  echo "--- jackd:"; cat "$work/jackd.log" 2>/dev/null || true; return 1
 }
 
 start_standalone() {
