@@ -241,18 +241,10 @@ bool restoresDefaultModelOverAnother (const StateCodec::Restored& restored, cons
     return hostOwnsState (wrapper) && restored.settings.loadDefaultModelOnLaunch && ! loads.model;
 }
 
-void loadDefaultModelUnlessPlaying (RigforgeAudioProcessor& processor)
+juce::String modelPathInUse (RigState& state)
 {
-    juce::String playing;
-    {
-        auto& state = processor.getRigState();
-        const StateLock::ScopedLockType lock (state.stateLock);
-        playing = state.assets.modelPath; // shares the text: nothing is allocated under the lock
-    }
-    const auto defaultModel = processor.getDefaultModelFile();
-    const bool playsDefault = juce::File::isAbsolutePath (playing) && juce::File (playing) == defaultModel;
-    if (! playsDefault && defaultModel.existsAsFile())
-        processor.loadModelAsync (defaultModel.getFullPathName(), {}, false);
+    const StateLock::ScopedLockType lock (state.stateLock);
+    return state.assets.modelPath; // shares the text: nothing is allocated under the lock
 }
 } // namespace
 
@@ -298,8 +290,9 @@ void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBy
     applyLegacyCabTrim (restored->settings.realIrTrimDb);
     const auto loads = StateCodec::planLoads (*restored);
     startRestoreLoads (loads);
-    if (restoresDefaultModelOverAnother (*restored, loads, wrapperType))
-        loadDefaultModelUnlessPlaying (*this);
+    if (restoresDefaultModelOverAnother (*restored, loads, wrapperType) && ! isDefaultModelPath (modelPathInUse (rigState)))
+        if (const auto defaultModel = getDefaultModelFile(); defaultModel.existsAsFile())
+            loadModelAsync (defaultModel.getFullPathName(), {}, false);
     runSceneWatchers();
 }
 
