@@ -2,30 +2,24 @@
 // players use.
 
 #include "ProcessorBenchmark.h"
+#include "WholeRig.h"
 #include "content/parameters/ParameterIds.h"
 
 namespace rigforge::bench
 {
 namespace
 {
-void switchOnEveryUnit (RigforgeAudioProcessor& processor)
+/** The whole rig's settings with every unit on, plus a cabinet voice and the EQ's master level. */
+void switchOnEveryUnitAndVoice (RigforgeAudioProcessor& processor)
 {
-    for (const char* id : { ParamIDs::compOn, ParamIDs::katanaOn, ParamIDs::bbOn, ParamIDs::klonOn, ParamIDs::aquaOn,
-                            ParamIDs::chorusOn, ParamIDs::eqOn, ParamIDs::biampOn, ParamIDs::hpMode, ParamIDs::tremOn,
-                            ParamIDs::reverbOn, ParamIDs::deep, ParamIDs::bright })
-        processor.setParameterValue (id, 1.0f);
-    processor.setParameterValue (ParamIDs::noiseGate, 0.3f);
-    processor.setParameterValue (ParamIDs::bloom, 0.6f);
+    switchOnEveryUnit (processor);
     processor.setParameterValue (ParamIDs::cabVoice, 3.0f);
-    processor.setParameterValue (ParamIDs::eqLow, 4.0f);
-    processor.setParameterValue (ParamIDs::eqHighMid, -3.0f);
-    processor.setParameterValue (ParamIDs::eqHigh, 2.0f);
     processor.setParameterValue (ParamIDs::eqMaster, 1.0f);
 }
 
 void BM_ChainEveryUnitOn (benchmark::State& state)
 {
-    benchmarkProcessor (state, switchOnEveryUnit);
+    benchmarkProcessor (state, switchOnEveryUnitAndVoice);
 }
 } // namespace
 
