@@ -63,8 +63,12 @@ void writeDigests (const std::map<juce::String, juce::String>& digests)
 
 /** The renders of sound hold the rounding of the Release build, whose -O3 fuses multiplies and
     adds into FMA instructions; a sanitizer build (-O1) does not fuse them, so its samples differ
-    in the last bits. There every render is still made, under the sanitizer's watch, and the stored
-    blocks and printed lines are still compared; the sound's digests are left to the Release build. */
+    in the last bits. The saved states carry a number measured from sound as well: the cabinet's
+    trim ("realIrTrimDb") comes from measuring the response's level, so those blocks round like the
+    sound.
+    There every render and block is still made, under the sanitizer's watch, and the printed lines
+    are still compared; the digests of sound and of the blocks that store a measured level are left
+    to the Release build. */
 bool soundDigestsApply()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -74,8 +78,10 @@ bool soundDigestsApply()
 #endif
 }
 
-const juce::StringArray soundRenders { "rig-every-unit-ir", "rig-44k-synthetic-cab", "rig-cab-model", "scene-render",
-                                       "model-alone",       "ir-alone",              "ir-synthetic" };
+const juce::StringArray soundRenders { "rig-every-unit-ir",      "rig-44k-synthetic-cab",  "rig-cab-model",
+                                       "scene-render",           "model-alone",            "ir-alone",
+                                       "ir-synthetic",           "scene-state-block",      "user-scene-state-block",
+                                       "standalone-state-file",  "standalone-backup-file" };
 
 juce::String digestOf (const juce::MemoryBlock& bytes)
 {
