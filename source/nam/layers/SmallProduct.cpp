@@ -17,9 +17,24 @@ using Vec = float __attribute__ ((vector_size (kLanes * sizeof (float))));
 
 inline Vec loadFull (const float* p) noexcept
 {
+#if defined(__AVX2__)
+    return (Vec) _mm256_loadu_ps (p);
+#else
     Vec v;
     std::memcpy (&v, p, sizeof v);
     return v;
+#endif
+}
+
+/** Writes all of v to p. Through the intrinsic, so the compiler keeps v in a register instead of
+    copying it out through the stack as it does for a memcpy of a vector. */
+inline void storeFull (float* p, const Vec& v) noexcept
+{
+#if defined(__AVX2__)
+    _mm256_storeu_ps (p, (__m256) v);
+#else
+    std::memcpy (p, &v, sizeof v);
+#endif
 }
 
 inline Vec broadcast (float x) noexcept { return Vec { x, x, x, x, x, x, x, x }; }
@@ -62,13 +77,14 @@ struct Column
     Vec v[R];
 };
 
-template <int R>
+/** Full: the row count is a whole number of vectors, known when the kernel is chosen. */
+template <int R, bool Full>
 inline void addRows (Column<R>& c, const float* p, int rows) noexcept
 {
     for (int r = 0; r < R; ++r)
     {
         const int left = rows - r * kLanes;
-        if (left >= kLanes)
+        if (Full || left >= kLanes)
         {
             c.v[r] += loadFull (p + r * kLanes);
         }
@@ -79,15 +95,15 @@ inline void addRows (Column<R>& c, const float* p, int rows) noexcept
     }
 }
 
-template <int R>
+template <int R, bool Full>
 inline void storeRows (const Column<R>& c, float* p, int rows) noexcept
 {
     for (int r = 0; r < R; ++r)
     {
         const int left = rows - r * kLanes;
-        if (left >= kLanes)
+        if (Full || left >= kLanes)
         {
-            std::memcpy (p + r * kLanes, &c.v[r], sizeof (Vec));
+            storeFull (p + r * kLanes, c.v[r]);
         }
         else
         {
@@ -97,7 +113,7 @@ inline void storeRows (const Column<R>& c, float* p, int rows) noexcept
 }
 
 /** NC output columns at once: their accumulators stay in registers while the weights stream by. */
-template <int R, int NC>
+template <int R, int NC, bool Full>
 inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index t) noexcept
 {
     Column<R> acc[NC];
@@ -106,9 +122,9 @@ inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, 
         for (int r = 0; r < R; ++r)
             acc[j].v[r] = target.bias != nullptr ? loadFull (target.bias + r * kLanes) : Vec {};
         if (target.accumulate)
-            addRows (acc[j], target.output + (t + j) * target.outputStride, rows);
+            addRows<R, Full> (acc[j], target.output + (t + j) * target.outputStride, rows);
         if (target.addend != nullptr)
-            addRows (acc[j], target.addend + (t + j) * target.addendStride, rows);
+            addRows<R, Full> (acc[j], target.addend + (t + j) * target.addendStride, rows);
     }
 
     for (int term = 0; term < termCount; ++term)
@@ -132,19 +148,28 @@ inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, 
     }
 
     for (int j = 0; j < NC; ++j)
-        storeRows (acc[j], target.output + (t + j) * target.outputStride, rows);
+        storeRows<R, Full> (acc[j], target.output + (t + j) * target.outputStride, rows);
 }
 
 /** Whole blocks of NC columns, then the rest in halves, so that blocks of any size stay fast. */
-template <int R, int NC>
-void multiplyAddRows (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
+template <int R, int NC, bool Full>
+void multiplyAddColumns (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
 {
     Eigen::Index t = start;
     for (; t + NC <= end; t += NC)
-        columnBlock<R, NC> (target, terms, termCount, rows, t);
+        columnBlock<R, NC, Full> (target, terms, termCount, rows, t);
     if constexpr (NC > 1)
         if (t < end)
-            multiplyAddRows<R, NC / 2> (target, terms, termCount, rows, t, end);
+            multiplyAddColumns<R, NC / 2, Full> (target, terms, termCount, rows, t, end);
+}
+
+template <int R, int NC>
+void multiplyAddRows (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
+{
+    if (rows == R * kLanes)
+        multiplyAddColumns<R, NC, true> (target, terms, termCount, rows, start, end);
+    else
+        multiplyAddColumns<R, NC, false> (target, terms, termCount, rows, start, end);
 }
 } // namespace
 
