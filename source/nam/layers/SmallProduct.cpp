@@ -152,6 +152,9 @@ inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, 
 }
 
 /** Whole blocks of NC columns, then the rest in halves, so that blocks of any size stay fast. */
+/** The next column block for what is left: powers of two below a block of six. */
+constexpr int smallerColumnBlock (int columns) { return columns == 6 ? 4 : columns / 2; }
+
 template <int R, int NC, bool Full>
 void multiplyAddColumns (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
 {
@@ -160,7 +163,7 @@ void multiplyAddColumns (const ProductTarget& target, const ProductTerm* terms, 
         columnBlock<R, NC, Full> (target, terms, termCount, rows, t);
     if constexpr (NC > 1)
         if (t < end)
-            multiplyAddColumns<R, NC / 2, Full> (target, terms, termCount, rows, t, end);
+            multiplyAddColumns<R, smallerColumnBlock (NC), Full> (target, terms, termCount, rows, t, end);
 }
 
 template <int R, int NC>
@@ -202,11 +205,13 @@ void multiplyAdd (const ProductTarget& target, const ProductTerm* terms, int ter
     }));
     assert (target.output != nullptr && n >= 0);
     const int rows = terms[0].weights->rows();
-    // Column blocks sized so that accumulators, one weight column and a broadcast fit in 16 registers.
+    // Column blocks sized so that accumulators, one weight column and a broadcast fit in 16
+    // registers. Sixteen rows take six columns: twelve independent sums keep both FMA units busy
+    // through their latency, where eight left them waiting (about 3-5 % of a standard WaveNet).
     switch (terms[0].weights->paddedRows() / kLanes)
     {
         case 1: multiplyAddRows<1, 8> (target, terms, termCount, rows, 0, n); break;
-        case 2: multiplyAddRows<2, 4> (target, terms, termCount, rows, 0, n); break;
+        case 2: multiplyAddRows<2, 6> (target, terms, termCount, rows, 0, n); break;
         case 3: multiplyAddRows<3, 4> (target, terms, termCount, rows, 0, n); break;
         case 4: multiplyAddRows<4, 2> (target, terms, termCount, rows, 0, n); break;
         default: break;
