@@ -50,6 +50,8 @@ void TunerDetector::reset() noexcept
     writeIndex = filled = hopCounter = 0;
     gain = 1.0f;
     tracker.reset();
+    analysis.cancel();
+    analysing = false;
     foundPitch = false;
     current = {};
 }
@@ -68,24 +70,49 @@ bool TunerDetector::process (const float* left, const float* right, int numSampl
     writeBlock (left, right, numSamples);
 
     hopCounter += numSamples;
-    if (hopCounter < hop)
-        return false;
-    hopCounter %= hop;
+    const bool hopReached = hopCounter >= hop;
+    if (hopReached)
+        hopCounter %= hop;
+    const bool wholeAnalysis = numSamples >= kShortestBlockForWholeAnalysis;
 
-    if (! (sampleRate > 0.0) || filled < kRingWindow)
-        return false;
+    // An analysis still in progress when the next one is due ends now, so none is lost.
+    bool published = analysing && advanceAnalysis (hopReached || wholeAnalysis, blockLevelDb);
+
+    if (! hopReached || ! (sampleRate > 0.0) || filled < kRingWindow)
+        return published;
 
     gatherWindow();
-    const auto pitch = analysis.analyse (window.data(), sampleRate / 2.0);
+    analysis.start (window.data(), sampleRate / 2.0);
+    analysing = true;
+    analysedLevelDb = blockLevelDb;
+    if (analysis.finished() || wholeAnalysis)
+        published = advanceAnalysis (true, blockLevelDb) || published;
+    return published;
+}
+
+bool TunerDetector::advanceAnalysis (bool toTheEnd, float blockLevelDb) noexcept
+{
+    do
+        analysis.runNextStage();
+    while (toTheEnd && ! analysis.finished());
+    if (! analysis.finished())
+        return false;
+    publishAnalysis (blockLevelDb);
+    return true;
+}
+
+void TunerDetector::publishAnalysis (float blockLevelDb) noexcept
+{
+    analysing = false;
+    const auto pitch = analysis.result();
     foundPitch = pitch.found;
     if (pitch.found)
         tracker.onDetection (pitch.frequency, pitch.correlation);
     else
-        tracker.onNoDetection (blockLevelDb);
+        tracker.onNoDetection (analysedLevelDb);
 
     current = tracker.reading();
     current.levelDb = blockLevelDb;
-    return true;
 }
 
 float TunerDetector::measureBlock (const float* left, const float* right, int numSamples) noexcept

@@ -1,7 +1,9 @@
 #pragma once
 
 // The tuner's pitch detector: it keeps a ring of the raw guitar input and, about 24 times per
-// second, finds the pitch of the newest 4096 samples by normalised autocorrelation.
+// second, finds the pitch of the newest 4096 samples by normalised autocorrelation. In blocks
+// shorter than 256 samples an analysis starts in the block where it is due and ends three blocks
+// later, a quarter of its work in each.
 
 #include <vector>
 
@@ -23,6 +25,11 @@ public:
     /** Clears the ring, the gain, the held note and the read-outs. */
     void reset() noexcept;
 
+    /** Blocks at least this long run each analysis whole; in shorter ones an analysis would be
+        a large share of one block's time, so its stages are spread over four blocks, one stage
+        per block. */
+    static constexpr int kShortestBlockForWholeAnalysis = 256;
+
     /** Feeds one block of the raw input; `right` is null for a single input channel, else the
         two channels are averaged. Returns true when the block ended with an analysis. */
     bool process (const float* left, const float* right, int numSamples) noexcept;
@@ -39,6 +46,9 @@ private:
     void writeBlock (const float* left, const float* right, int numSamples) noexcept;
     void updateGain (float blockLevelDb) noexcept;
     void gatherWindow() noexcept;
+    /** Runs the analysis in progress a stage further, or to its end; true when it ended here. */
+    bool advanceAnalysis (bool toTheEnd, float blockLevelDb) noexcept;
+    void publishAnalysis (float blockLevelDb) noexcept;
 
     double sampleRate = 0.0;
     int hop = kMinimumHopLength;
@@ -49,6 +59,8 @@ private:
     float gain = 1.0f;
 
     TunerPitchAnalysis analysis;
+    bool analysing = false;          // an analysis has started and not yet been published
+    float analysedLevelDb = kLevelFloorDb; // the level of the block the analysis started in
     TunerNoteTracker tracker;
     bool foundPitch = false;
     TunerReading current;

@@ -30,11 +30,28 @@ double TunerPitchAnalysis::correlationAt (int lag) const noexcept
 
 TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, double analysisRate) noexcept
 {
+    start (window, analysisRate);
+    while (! finished())
+        runNextStage();
+    return result();
+}
+
+void TunerPitchAnalysis::cancel() noexcept
+{
+    stage = Stage::finished;
+    pitch = {};
+}
+
+void TunerPitchAnalysis::start (const double* window, double analysisRate) noexcept
+{
     jassert (window != nullptr);
     firstLag = 0;
     lastLag = -1;
+    pitch = {};
+    stage = Stage::finished;
+    rate = analysisRate;
     if (! (analysisRate > 0.0))
-        return {};
+        return;
 
     prefixEnergy[0] = 0.0;
     for (int i = 0; i < kN; ++i)
@@ -42,44 +59,69 @@ TunerPitchAnalysis::Pitch TunerPitchAnalysis::analyse (const double* window, dou
 
     const double levelDb = meanSquareToDecibels (prefixEnergy[kN] / kN);
     if (! (levelDb > kSilenceLevelDb))
-        return {};
+        return;
 
-    int minLag = (int) std::floor (analysisRate / kHighestFrequency);
-    if (minLag < 3)
-        minLag = kShortestLag;
-    const int maxLag = (int) std::min ((double) kN - 1, std::ceil (analysisRate / kLowestFrequency));
-    if (minLag + 2 >= maxLag)
-        return {};
+    minimumLag = (int) std::floor (analysisRate / kHighestFrequency);
+    if (minimumLag < 3)
+        minimumLag = kShortestLag;
+    maximumLag = (int) std::min ((double) kN - 1, std::ceil (analysisRate / kLowestFrequency));
+    if (minimumLag + 2 >= maximumLag)
+        return;
 
-    // The lags below the range are measured too: a pitch above the range shows there, and its
-    // multiples inside the range must not be taken for a lower note.
-    computeCorrelations (window, kShortestLag, maxLag);
+    autocorrelation.load (window);
+    stage = Stage::forwardTransform;
+}
 
+void TunerPitchAnalysis::runNextStage() noexcept
+{
+    switch (stage)
+    {
+        case Stage::forwardTransform:
+            autocorrelation.transformForward();
+            stage = Stage::inverseTransform;
+            break;
+        case Stage::inverseTransform:
+            // The sums of products at every lag at once, normalised in the next stage.
+            autocorrelation.transformInverse (correlation.data());
+            stage = Stage::choosePitch;
+            break;
+        case Stage::choosePitch:
+            // The lags below the range are measured too: a pitch above the range shows there,
+            // and its multiples inside the range must not be taken for a lower note.
+            normaliseCorrelations (kShortestLag, maximumLag);
+            pitch = choosePitch();
+            stage = Stage::finished;
+            break;
+        case Stage::finished:
+            break;
+    }
+}
+
+TunerPitchAnalysis::Pitch TunerPitchAnalysis::choosePitch() const noexcept
+{
     double best = -2.0;
-    for (int lag = minLag; lag <= maxLag; ++lag)
+    for (int lag = minimumLag; lag <= maximumLag; ++lag)
         best = std::max (best, correlation[(size_t) lag]);
     if (best < kMinimumCorrelation)
         return {};
 
     // A peak below the range is a pitch above it; one at the last lag may still be rising
     // towards a period beyond the range.
-    const int lag = choosePeakLag (maxLag, best);
-    if (lag < minLag || lag >= maxLag)
+    const int lag = choosePeakLag (maximumLag, best);
+    if (lag < minimumLag || lag >= maximumLag)
         return {};
 
-    const double frequency = analysisRate / refineLag (lag, minLag, maxLag);
+    const double frequency = rate / refineLag (lag, minimumLag, maximumLag);
     if (! std::isfinite (frequency) || frequency > kHighestFrequency || frequency < kLowestFrequency)
         return {};
 
     return { true, frequency, correlation[(size_t) lag] };
 }
 
-void TunerPitchAnalysis::computeCorrelations (const double* window, int fromLag, int toLag) noexcept
+void TunerPitchAnalysis::normaliseCorrelations (int fromLag, int toLag) noexcept
 {
     firstLag = fromLag;
     lastLag = toLag;
-    // The sums of products at every lag at once; each is then normalised in place.
-    autocorrelation.compute (window, correlation.data());
     for (int lag = fromLag; lag <= toLag; ++lag)
     {
         const int overlap = kN - lag;

@@ -39,11 +39,33 @@ public:
     /** Finds the pitch of `window` (kWindowLength samples at `analysisRate` Hz); allocation-free. */
     Pitch analyse (const double* window, double analysisRate) noexcept;
 
+    /** The same analysis in up to kStages pieces, so that short audio blocks can share its work:
+        start() does the first piece (and takes its own copy of the window), each runNextStage()
+        the next one, until finished(); result() is then what analyse() returns. Every piece
+        costs about the same, a quarter of the whole. */
+    static constexpr int kStages = 4;
+    void start (const double* window, double analysisRate) noexcept;
+    void runNextStage() noexcept;
+    bool finished() const noexcept { return stage == Stage::finished; }
+    Pitch result() const noexcept { return pitch; }
+    /** Drops an analysis in progress; result() is then nothing found. */
+    void cancel() noexcept;
+
     /** Correlation at `lag` from the latest analysis (0 outside its lag range). */
     double correlationAt (int lag) const noexcept;
 
 private:
-    void computeCorrelations (const double* window, int fromLag, int toLag) noexcept;
+    enum class Stage
+    {
+        forwardTransform,
+        inverseTransform,
+        choosePitch,
+        finished
+    };
+
+    /** Normalises the correlations in the lag range from the raw sums of products. */
+    void normaliseCorrelations (int fromLag, int toLag) noexcept;
+    Pitch choosePitch() const noexcept;
     /** The period's lag; below the lag range when the pitch is above it. */
     int choosePeakLag (int maxLag, double best) const noexcept;
     double refineLag (int lag, int minLag, int maxLag) const noexcept;
@@ -52,5 +74,10 @@ private:
     std::vector<double> correlation; // by lag
     WindowAutocorrelation autocorrelation { kWindowLength };
     int firstLag = 0, lastLag = -1;
+
+    Stage stage = Stage::finished;
+    double rate = 0.0;
+    int minimumLag = 0, maximumLag = 0; // the lag range of the guitar's notes at the analysis rate
+    Pitch pitch;
 };
 } // namespace rigforge

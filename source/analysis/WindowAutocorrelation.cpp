@@ -67,11 +67,22 @@ WindowAutocorrelation::WindowAutocorrelation (int length)
 
 void WindowAutocorrelation::compute (const double* window, double* cross) noexcept
 {
+    load (window);
+    transformForward();
+    transformInverse (cross);
+}
+
+void WindowAutocorrelation::load (const double* window) noexcept
+{
     double* time = aligned (timeStorage);
-    auto* spectrum = reinterpret_cast<fftw_complex*> (aligned (spectrumStorage));
     std::copy (window, window + windowLength, time);
     std::fill (time + windowLength, time + fftSize, 0.0);
+}
 
+void WindowAutocorrelation::transformForward() noexcept
+{
+    double* time = aligned (timeStorage);
+    auto* spectrum = reinterpret_cast<fftw_complex*> (aligned (spectrumStorage));
     fftw_execute_dft_r2c (static_cast<fftw_plan> (forwardPlan), time, spectrum);
     // |X|² transforms back to fftSize times the autocorrelation.
     const double scale = 1.0 / fftSize;
@@ -80,6 +91,12 @@ void WindowAutocorrelation::compute (const double* window, double* cross) noexce
         spectrum[k][0] = (spectrum[k][0] * spectrum[k][0] + spectrum[k][1] * spectrum[k][1]) * scale;
         spectrum[k][1] = 0.0;
     }
+}
+
+void WindowAutocorrelation::transformInverse (double* cross) noexcept
+{
+    double* time = aligned (timeStorage);
+    auto* spectrum = reinterpret_cast<fftw_complex*> (aligned (spectrumStorage));
     fftw_execute_dft_c2r (static_cast<fftw_plan> (inversePlan), spectrum, time);
     std::copy (time, time + windowLength, cross);
 }

@@ -19,6 +19,12 @@ public:
         window counts as zero outside itself). Allocation-free. */
     void compute (const double* window, double* cross) noexcept;
 
+    /** The same in three stages, for spreading the work over several calls: load copies the
+        window in, transformForward makes its power spectrum, transformInverse writes cross. */
+    void load (const double* window) noexcept;
+    void transformForward() noexcept;
+    void transformInverse (double* cross) noexcept;
+
     int getWindowLength() const noexcept { return windowLength; }
 
 private:

@@ -1,6 +1,8 @@
 // The tuner on the open strings and drop D, sines and plucked strings, in tune and detuned, and
 // its rules for quiet, out-of-range and fading input.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TunerTestSupport.h"
@@ -102,6 +104,98 @@ TEST (TunerDetector, AnalysesAbout24TimesPerSecond)
         ASSERT_GT (readings.size(), 2u);
         for (size_t i = 1; i < readings.size(); ++i)
             EXPECT_NEAR (readings[i].seconds - readings[i - 1].seconds, hopSeconds, 64.0 / rate);
+    }
+}
+
+/** A reading and the block it came with. */
+struct BlockReading
+{
+    int block = 0;
+    TunerReading reading;
+    bool found = false;
+};
+
+/** Feeds `signal` in blocks of the given lengths (the last repeated to the end); every reading. */
+std::vector<BlockReading> readingsByBlock (const std::vector<float>& signal, double rate, const std::vector<int>& lengths)
+{
+    TunerDetector detector;
+    detector.prepare (rate, *std::max_element (lengths.begin(), lengths.end()));
+    std::vector<BlockReading> readings;
+    int start = 0;
+    for (int block = 0; start < (int) signal.size(); ++block)
+    {
+        const int n = std::min (lengths[std::min ((size_t) block, lengths.size() - 1)], (int) signal.size() - start);
+        if (detector.process (signal.data() + start, nullptr, n))
+            readings.push_back ({ block, detector.reading(), detector.lastAnalysisFoundPitch() });
+        start += n;
+    }
+    return readings;
+}
+
+TEST (TunerDetector, ShortBlocksSpreadEachAnalysisOverTheThreeBlocksAfterIt)
+{
+    // Blocks shorter than 256 samples give the very analysis a long block gives, three blocks
+    // later. The long blocks end exactly where the short ones reach an analysis, so both look at
+    // the same window.
+    for (const auto& [rate, shortBlock] : { std::pair { 48000.0, 32 }, { 48000.0, 64 }, { 96000.0, 32 }, { 44100.0, 128 } })
+    {
+        const int length = (int) (1.5 * rate);
+        const auto signal = pluckedString (noteFrequency (45, 12.0), rate, length, 3, 20, 0.0001, 0.002f);
+        const int hop = (int) std::floor (rate / TunerDetector::kAnalysesPerSecond);
+
+        std::vector<int> dueBlocks, longBlocks;
+        int blockEnd = 0, lastDueEnd = 0;
+        for (int block = 0; (block + 1) * shortBlock <= length; ++block)
+        {
+            blockEnd = (block + 1) * shortBlock;
+            if (blockEnd / hop > (blockEnd - shortBlock) / hop) // this block reaches the next hop
+            {
+                if (blockEnd >= 2 * TunerPitchAnalysis::kWindowLength) // the ring holds a whole window
+                    dueBlocks.push_back (block);
+                longBlocks.push_back (blockEnd - lastDueEnd);
+                lastDueEnd = blockEnd;
+            }
+        }
+        longBlocks.push_back (length);
+
+        const auto spread = readingsByBlock (signal, rate, { shortBlock });
+        const auto whole = readingsByBlock (signal, rate, longBlocks);
+        const std::string label = std::to_string ((int) rate) + " Hz, blocks of " + std::to_string (shortBlock);
+        ASSERT_GT (dueBlocks.size(), 20u) << label;
+        ASSERT_GE (spread.size(), dueBlocks.size() - 1) << label; // the last may end after the signal
+        ASSERT_GE (whole.size(), spread.size()) << label;
+        for (size_t i = 0; i < spread.size(); ++i)
+        {
+            EXPECT_EQ (spread[i].block, dueBlocks[i] + 3) << label << ", analysis " << i;
+            EXPECT_EQ (spread[i].found, whole[i].found) << label << ", analysis " << i;
+            EXPECT_EQ (spread[i].reading.note, whole[i].reading.note) << label << ", analysis " << i;
+            EXPECT_EQ (spread[i].reading.cents, whole[i].reading.cents) << label << ", analysis " << i;
+            EXPECT_EQ (spread[i].reading.confidence, whole[i].reading.confidence) << label << ", analysis " << i;
+        }
+        EXPECT_EQ (spread.back().reading.note, 45) << label;
+        EXPECT_NEAR (spread.back().reading.cents, 12.0f, kCentsTolerance) << label;
+    }
+}
+
+TEST (TunerDetector, AnAnalysisStillRunningWhenTheNextIsDueEndsFirst)
+{
+    // At 8 kHz the hop is 333 samples: blocks of 200 reach it before the stages of the previous
+    // analysis have had their three blocks, so each analysis ends when the next one starts.
+    const double rate = 8000.0;
+    const int block = 200;
+    const auto signal = sine (110.0, rate, 40 * block, 0.3f);
+    const auto readings = readingsByBlock (signal, rate, { block });
+
+    int due = 0;
+    for (int end = block; end <= 40 * block; end += block)
+        if (end / 333 > (end - block) / 333 && end >= 4096)
+            ++due;
+    EXPECT_GE ((int) readings.size(), due - 1);
+    EXPECT_LE ((int) readings.size(), due);
+    for (const auto& [blockIndex, reading, found] : readings)
+    {
+        EXPECT_TRUE (found) << "block " << blockIndex;
+        EXPECT_EQ (reading.note, 45) << "block " << blockIndex;
     }
 }
 
