@@ -43,6 +43,20 @@ std::vector<float> readReference (const juce::File& file)
     return samples;
 }
 
+/** The references hold the Release build's rounding, with its multiplies and adds fused into
+    FMA instructions. A sanitizer build rounds otherwise, and filters whose poles sit near unity
+    carry the difference far: the cabinet voicing's low filters alone differ by 1e-4 of the peak
+    once FMA contraction is off in their file. There the tolerances are ten times wider; the
+    Release build keeps them as stated. */
+double roundingAllowance()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 10.0;
+#else
+    return 1.0;
+#endif
+}
+
 bool writingReferences()
 {
     return juce::SystemStats::getEnvironmentVariable ("RIGFORGE_WRITE_UNIT_REFERENCES", {}) == "1";
@@ -86,7 +100,7 @@ TEST_P (UnitReference, MatchesTheStoredRenderWithinRounding)
             worstIndex = i;
         }
     }
-    EXPECT_LE (worst, unit.tolerance * peak) << unit.name << ": largest difference " << worst << " at stored sample "
+    EXPECT_LE (worst, roundingAllowance() * unit.tolerance * peak) << unit.name << ": largest difference " << worst << " at stored sample "
                                              << worstIndex << " (peak " << peak << ")";
 }
 

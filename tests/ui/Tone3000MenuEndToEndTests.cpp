@@ -18,7 +18,9 @@ namespace rigforge
 {
 namespace
 {
-constexpr int kWaitMs = 30000;
+// Generous: a download is loaded and levelled on the loader thread, which takes over 30 s in a
+// sanitizer build on a busy machine. A wait only lasts this long when something is wrong.
+constexpr int kWaitMs = 120000;
 
 /** `count` tones; the first `withoutModels` are of another platform, so the search drops them. */
 juce::String tonesJson (int count, int withoutModels)
