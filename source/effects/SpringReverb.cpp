@@ -28,6 +28,8 @@ constexpr float kOutputCrossShare = 0.25f;
 /** Keeps the saturated feedback loop just below unity. */
 constexpr float kLineCeiling = 0.98f;
 constexpr float kWetLevel = 0.32f;
+/** The longest stretch of the lines' loop processed in passes at once. */
+constexpr int kStretch = 64;
 
 int scaledLength (double factor, int samplesAt48k) noexcept
 {
@@ -67,24 +69,43 @@ void SpringReverb::ModulatedLine::prepare (int length, double centreDelay, doubl
     lowPass = 0.0f;
 }
 
-float SpringReverb::ModulatedLine::read (double delay) const noexcept
+inline float SpringReverb::ModulatedLine::read (double delay, int ahead) const noexcept
 {
     const int length = (int) buffer.size();
     delay = std::clamp (delay, 1.0, (double) length - 3.0);
     const int whole = (int) delay;
     const auto fraction = (float) (delay - whole);
-    int newer = write - whole;
+    int newer = write + ahead - whole;
     if (newer < 0)
         newer += length;
+    else if (newer >= length)
+        newer -= length;
     const int older = newer == 0 ? length - 1 : newer - 1;
     return buffer[(size_t) newer] + (buffer[(size_t) older] - buffer[(size_t) newer]) * fraction;
 }
 
-void SpringReverb::ModulatedLine::push (float value) noexcept
+int SpringReverb::ModulatedLine::shortestRead (double depth) const noexcept
 {
-    buffer[(size_t) write] = value;
-    if (++write == (int) buffer.size())
-        write = 0;
+    // The read nearest the write index, one sample for the interpolation's older neighbour and
+    // one to spare: a stretch no longer than this reads only what came before it.
+    const int length = (int) buffer.size();
+    const double nearest = std::clamp (centre - std::abs (depth), 1.0, (double) length - 3.0);
+    return std::max (1, (int) nearest - 1);
+}
+
+void SpringReverb::ModulatedLine::pushAll (const float* values, int count) noexcept
+{
+    const int length = (int) buffer.size();
+    while (count > 0)
+    {
+        const int run = std::min (count, length - write);
+        std::copy (values, values + run, buffer.begin() + write);
+        write += run;
+        if (write == length)
+            write = 0;
+        values += run;
+        count -= run;
+    }
 }
 
 double SpringReverb::ModulatedLine::nextModulation() noexcept
@@ -153,31 +174,56 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
     for (size_t d = 0; d < inputDiffusers.size(); ++d)
         inputDiffusers[d].processBlock (wetLeft, numSamples, kInputDiffuserFeedback[d]);
 
+    // The lines read about 1800 samples back (at 48 kHz), further than any stretch processed at
+    // once, so a stretch's reads never see its own writes: the modulated reads, the saturation
+    // and the writes each run over the stretch in a pass of their own, and only the two
+    // low-passes remain a sample-by-sample recurrence.
     TurningSine lfoA (lineA.phase, lineA.phaseIncrement), lfoB (lineB.phase, lineB.phaseIncrement);
     float lineLowA = lineA.lowPass, lineLowB = lineB.lowPass;
-    for (int i = 0; i < numSamples; ++i)
+    const int stretchLimit = std::min ({ kStretch, lineA.shortestRead (s.depthA), lineB.shortestRead (s.depthB) });
+    std::array<float, kStretch> readA, readB, feedA, feedB;
+    for (int start = 0; start < numSamples; start += stretchLimit)
     {
-        const float y = wetLeft[i];
-        // The phases advance (and wrap) as nextModulation() advances them; the sines come from
-        // the turning pairs.
-        const double modA = lfoA.next();
-        const double modB = lfoB.next();
-        for (auto* line : { &lineA, &lineB })
+        const int n = std::min (stretchLimit, numSamples - start);
+        float* outLeft = wetLeft + start;
+        float* outRight = wetRight + start;
+        for (int i = 0; i < n; ++i)
         {
-            line->phase += line->phaseIncrement;
-            if (line->phase > juce::MathConstants<double>::twoPi)
-                line->phase -= juce::MathConstants<double>::twoPi;
+            readA[(size_t) i] = lineA.read (lineA.centre + lfoA.next() * s.depthA, i);
+            readB[(size_t) i] = lineB.read (lineB.centre + lfoB.next() * s.depthB, i);
         }
-        const float lowA = onePole (lineA.read (lineA.centre + modA * s.depthA), linePole, lineLowA);
-        const float lowB = onePole (lineB.read (lineB.centre + modB * s.depthB), linePole, lineLowB);
-
-        lineA.push (kLineCeiling * fastTanh (drive * (y + self * lowA + cross * lowB)));
-        lineB.push (kLineCeiling * fastTanh (drive * (y + self * lowB + cross * lowA)));
-        wetLeft[i] = lowA + kOutputCrossShare * lowB;
-        wetRight[i] = lowB + kOutputCrossShare * lowA;
+        for (int i = 0; i < n; ++i)
+        {
+            const float y = outLeft[i];
+            const float lowA = onePole (readA[(size_t) i], linePole, lineLowA);
+            const float lowB = onePole (readB[(size_t) i], linePole, lineLowB);
+            feedA[(size_t) i] = drive * (y + self * lowA + cross * lowB);
+            feedB[(size_t) i] = drive * (y + self * lowB + cross * lowA);
+            outLeft[i] = lowA + kOutputCrossShare * lowB;
+            outRight[i] = lowB + kOutputCrossShare * lowA;
+        }
+        for (auto* feed : { &feedA, &feedB })
+            for (int i = 0; i < n; ++i)
+                (*feed)[(size_t) i] = kLineCeiling * fastTanh ((*feed)[(size_t) i]);
+        lineA.pushAll (feedA.data(), n);
+        lineB.pushAll (feedB.data(), n);
     }
     lineA.lowPass = lineLowA;
     lineB.lowPass = lineLowB;
+    // The phases advance (and wrap) sample by sample, as nextModulation() advances them; the
+    // sines above came from the turning pairs.
+    // Both in one loop: each is a chain of dependent additions, and side by side they overlap.
+    constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
+    double phaseA = lineA.phase, phaseB = lineB.phase;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        phaseA += lineA.phaseIncrement;
+        phaseA = phaseA > kTwoPi ? phaseA - kTwoPi : phaseA;
+        phaseB += lineB.phaseIncrement;
+        phaseB = phaseB > kTwoPi ? phaseB - kTwoPi : phaseB;
+    }
+    lineA.phase = phaseA;
+    lineB.phase = phaseB;
 
     outputLeft.processBlock (wetLeft, numSamples, kOutputDiffuserFeedback);
     outputRight.processBlock (wetRight, numSamples, kOutputDiffuserFeedback);

@@ -37,9 +37,12 @@ private:
         float lowPass = 0.0f;
 
         void prepare (int length, double centreDelay, double lfoRateHz, int sampleRate);
-        /** Linear read `delay` samples behind the write index (clamped to the line). */
-        float read (double delay) const noexcept;
-        void push (float value) noexcept;
+        /** Linear read `delay` samples behind the write index as it will be `ahead` pushes on
+            (clamped to the line); valid while `ahead` stays below shortestRead(). */
+        float read (double delay, int ahead = 0) const noexcept;
+        /** The fewest samples behind the write index a read modulated by `depth` reaches. */
+        int shortestRead (double depth) const noexcept;
+        void pushAll (const float* values, int count) noexcept;
         /** sin of the LFO phase, then advances it. */
         double nextModulation() noexcept;
     };
