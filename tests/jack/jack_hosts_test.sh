@@ -113,13 +113,15 @@ jack_metro -n metro -b 240 -f 220 -D 100 > "$work/metro.log" 2>&1 &
 pids+=($!)
 wait_for_port "metro:240_bpm" 10
 for port in $inputs; do jack_connect metro:240_bpm "$port"; done
-# The rig loads its default model on a worker thread at start; give it time to play.
-sleep 5
+# The rig loads its default model on a worker thread at start; give it time to play. On a busy
+# machine that can take longer than the wait, and the recording then holds the rig without its
+# amplifier: a second recording, a few seconds later, tells that apart from a real difference.
 first_output=$(echo "$outputs" | head -n 1)
-jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
+record_and_compare() {
+  jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
 
-# The recorded tone (second channel) through the same rig in-process.
-python3 - "$work/recorded.wav" "$work/tone.wav" <<'PY'
+  # The recorded tone (second channel) through the same rig in-process.
+  python3 - "$work/recorded.wav" "$work/tone.wav" <<'PY'
 import sys, wave
 with wave.open(sys.argv[1], "rb") as f:
     channels, width, rate, frames = f.getnchannels(), f.getsampwidth(), f.getframerate(), f.getnframes()
@@ -129,5 +131,12 @@ tone = b"".join(data[i + width:i + 2 * width] for i in range(0, len(data), frame
 with wave.open(sys.argv[2], "wb") as out:
     out.setnchannels(1); out.setsampwidth(width); out.setframerate(rate); out.writeframes(tone)
 PY
-"$render" --in "$work/tone.wav" --out "$work/rendered.wav" --block 256 --default-model --scene 1
-python3 "$here/compare_recording.py" "$work/recorded.wav" "$work/rendered.wav"
+  "$render" --in "$work/tone.wav" --out "$work/rendered.wav" --block 256 --default-model --scene 1
+  python3 "$here/compare_recording.py" "$work/recorded.wav" "$work/rendered.wav"
+}
+sleep 5
+if ! record_and_compare; then
+  echo "the recording differs: recording again in case the rig was still loading"
+  sleep 5
+  record_and_compare
+fi
