@@ -75,8 +75,10 @@ bool TunerDetector::process (const float* left, const float* right, int numSampl
         hopCounter %= hop;
     const bool wholeAnalysis = numSamples >= kShortestBlockForWholeAnalysis;
 
-    // An analysis still in progress when the next one is due ends now, so none is lost.
-    bool published = analysing && advanceAnalysis (hopReached || wholeAnalysis, blockLevelDb);
+    // An analysis still in progress when the next one is due ends now, so none is lost. The new
+    // one then only starts in this block and ends in a later one: a block never does more than
+    // about one analysis's work, nor publishes more than one reading.
+    const bool published = analysing && advanceAnalysis (hopReached || wholeAnalysis, blockLevelDb);
 
     if (! hopReached || ! (sampleRate > 0.0) || filled < kRingWindow)
         return published;
@@ -85,8 +87,8 @@ bool TunerDetector::process (const float* left, const float* right, int numSampl
     analysis.start (window.data(), sampleRate / 2.0);
     analysing = true;
     analysedLevelDb = blockLevelDb;
-    if (analysis.finished() || wholeAnalysis)
-        published = advanceAnalysis (true, blockLevelDb) || published;
+    if (! published && (analysis.finished() || wholeAnalysis))
+        return advanceAnalysis (true, blockLevelDb);
     return published;
 }
 

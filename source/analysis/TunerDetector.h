@@ -27,11 +27,12 @@ public:
 
     /** Blocks at least this long run each analysis whole; in shorter ones an analysis would be
         a large share of one block's time, so its stages are spread over four blocks, one stage
-        per block. */
+        per block, and its reading comes three blocks after the block it was due in. */
     static constexpr int kShortestBlockForWholeAnalysis = 256;
 
     /** Feeds one block of the raw input; `right` is null for a single input channel, else the
-        two channels are averaged. Returns true when the block ended with an analysis. */
+        two channels are averaged. Returns true when an analysis ended in this block and its
+        reading was published; at most one does per block. */
     bool process (const float* left, const float* right, int numSamples) noexcept;
 
     const TunerReading& reading() const noexcept { return current; }

@@ -26,7 +26,8 @@ public:
 
     /** An analysis found `frequency` with the correlation at its period. */
     void onDetection (double frequency, double correlation) noexcept;
-    /** An analysis found nothing; `blockLevelDb` is the level of the block it ended. */
+    /** An analysis found nothing; `blockLevelDb` is the level of the block whose last sample
+        ended the analysed window. */
     void onNoDetection (float blockLevelDb) noexcept;
 
     /** The read-outs (the level is left to the caller). */

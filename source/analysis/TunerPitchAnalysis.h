@@ -39,11 +39,11 @@ public:
     /** Finds the pitch of `window` (kWindowLength samples at `analysisRate` Hz); allocation-free. */
     Pitch analyse (const double* window, double analysisRate) noexcept;
 
-    /** The same analysis in up to kStages pieces, so that short audio blocks can share its work:
-        start() does the first piece (and takes its own copy of the window), each runNextStage()
-        the next one, until finished(); result() is then what analyse() returns. Every piece
-        costs about the same, a quarter of the whole. */
-    static constexpr int kStages = 4;
+    /** The same analysis in up to four pieces, so that short audio blocks can share its work:
+        start() does the first (the window's energies, and its own copy of the window), each
+        runNextStage() the next (the forward transform, the inverse transform, the choice of the
+        peak), until finished(); result() is then what analyse() returns. The two transforms
+        are the largest pieces, about a third of the whole each, and fall in pieces of their own. */
     void start (const double* window, double analysisRate) noexcept;
     void runNextStage() noexcept;
     bool finished() const noexcept { return stage == Stage::finished; }

@@ -2,6 +2,7 @@
 // its rules for quiet, out-of-range and fading input.
 
 #include <algorithm>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -177,26 +178,117 @@ TEST (TunerDetector, ShortBlocksSpreadEachAnalysisOverTheThreeBlocksAfterIt)
     }
 }
 
-TEST (TunerDetector, AnAnalysisStillRunningWhenTheNextIsDueEndsFirst)
+/** The readings a tuner should give for `signal` fed in blocks of `lengths` (cycled): at the end
+    of every block that reaches the next hop, once the ring holds a whole window, the window is
+    the newest 4096 samples taken every second sample; each window's pitch goes to a tracker of
+    its own. Only for input loud enough that the tuner applies no lift. */
+std::vector<TunerReading> expectedReadings (const std::vector<float>& signal, double rate, const std::vector<int>& lengths)
 {
-    // At 8 kHz the hop is 333 samples: blocks of 200 reach it before the stages of the previous
-    // analysis have had their three blocks, so each analysis ends when the next one starts.
-    const double rate = 8000.0;
-    const int block = 200;
-    const auto signal = sine (110.0, rate, 40 * block, 0.3f);
-    const auto readings = readingsByBlock (signal, rate, { block });
-
-    int due = 0;
-    for (int end = block; end <= 40 * block; end += block)
-        if (end / 333 > (end - block) / 333 && end >= 4096)
-            ++due;
-    EXPECT_GE ((int) readings.size(), due - 1);
-    EXPECT_LE ((int) readings.size(), due);
-    for (const auto& [blockIndex, reading, found] : readings)
+    const int hop = std::max (TunerDetector::kMinimumHopLength, (int) std::floor (rate / TunerDetector::kAnalysesPerSecond));
+    constexpr int kRingWindow = 2 * TunerPitchAnalysis::kWindowLength;
+    TunerPitchAnalysis analysis;
+    TunerNoteTracker tracker;
+    std::vector<TunerReading> readings;
+    std::vector<double> window ((size_t) TunerPitchAnalysis::kWindowLength);
+    int counter = 0, end = 0;
+    for (size_t block = 0; end < (int) signal.size(); ++block)
     {
-        EXPECT_TRUE (found) << "block " << blockIndex;
-        EXPECT_EQ (reading.note, 45) << "block " << blockIndex;
+        const int n = std::min (lengths[block % lengths.size()], (int) signal.size() - end);
+        end += n;
+        counter += n;
+        if (counter < hop)
+            continue;
+        counter %= hop;
+        if (end < kRingWindow)
+            continue;
+        for (size_t k = 0; k < window.size(); ++k)
+            window[k] = signal[(size_t) (end - kRingWindow) + 2 * k];
+        const auto pitch = analysis.analyse (window.data(), rate / 2.0);
+        EXPECT_TRUE (pitch.found) << "the fixture is a clear note";
+        tracker.onDetection (pitch.frequency, pitch.correlation);
+        readings.push_back (tracker.reading());
     }
+    return readings;
+}
+
+/** Every reading as it should be, in order, with at most the last analysis still running. */
+void expectTheReadingsOfEveryWindow (const std::vector<float>& signal, double rate, const std::vector<int>& lengths,
+                                     const std::string& label)
+{
+    const auto expected = expectedReadings (signal, rate, lengths);
+    std::vector<TunerReading> readings;
+    TunerDetector detector;
+    detector.prepare (rate, *std::max_element (lengths.begin(), lengths.end()));
+    int start = 0;
+    for (size_t block = 0; start < (int) signal.size(); ++block)
+    {
+        const int n = std::min (lengths[block % lengths.size()], (int) signal.size() - start);
+        if (detector.process (signal.data() + start, nullptr, n))
+            readings.push_back (detector.reading());
+        start += n;
+    }
+    ASSERT_GT (expected.size(), 10u) << label;
+    ASSERT_GE (readings.size() + 1, expected.size()) << label;
+    ASSERT_LE (readings.size(), expected.size()) << label;
+    for (size_t i = 0; i < readings.size(); ++i)
+    {
+        EXPECT_EQ (readings[i].note, expected[i].note) << label << ", analysis " << i;
+        EXPECT_EQ (readings[i].cents, expected[i].cents) << label << ", analysis " << i;
+        EXPECT_EQ (readings[i].confidence, expected[i].confidence) << label << ", analysis " << i;
+    }
+}
+
+TEST (TunerDetector, EveryWindowIsAnalysedOnceInOrderWhateverTheBlocks)
+{
+    // A note that glides a semitone, so each window's reading is its own. At 8 kHz the hop is
+    // 333 samples: blocks of 200 reach the next one before the stages of the previous analysis
+    // have had their three blocks. Blocks of mixed sizes alternate between analyses in pieces
+    // and whole ones, and reach a hop with an analysis still running.
+    struct Case
+    {
+        double rate;
+        std::vector<int> lengths;
+    };
+    for (const auto& c : { Case { 8000.0, { 200 } }, Case { 48000.0, { 32, 300, 64, 17, 512, 32, 32, 32, 1000, 96 } },
+                           Case { 96000.0, { 64 } }, Case { 44100.0, { 255, 256 } } })
+    {
+        const int length = (int) (1.5 * c.rate);
+        std::vector<float> glide ((size_t) length);
+        double phase = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            phase += 2.0 * M_PI * noteFrequency (45, 100.0 * i / length) / c.rate;
+            glide[(size_t) i] = 0.3f * (float) std::sin (phase);
+        }
+        std::ostringstream label;
+        label << c.rate << " Hz, blocks";
+        for (int n : c.lengths)
+            label << ' ' << n;
+        expectTheReadingsOfEveryWindow (glide, c.rate, c.lengths, label.str());
+    }
+}
+
+TEST (TunerDetector, ResetDropsAnAnalysisInProgress)
+{
+    const double rate = 48000.0;
+    const auto signal = sine (110.0, rate, (int) rate, 0.3f);
+    TunerDetector detector;
+    detector.prepare (rate, 32);
+    int start = 0, readings = 0;
+    // Up to the third reading, three blocks after its analysis was due. The hop of 2000 samples
+    // is 62.5 blocks, so the next analysis is due 59 or 60 blocks later: after 60 more blocks it
+    // has started and not ended.
+    for (; readings < 3; start += 32)
+        readings += detector.process (signal.data() + start, nullptr, 32) ? 1 : 0;
+    ASSERT_EQ (detector.hopLength(), 2000);
+    for (int block = 0; block < 60; ++block, start += 32)
+        ASSERT_FALSE (detector.process (signal.data() + start, nullptr, 32)) << "block " << block;
+    detector.reset();
+
+    const std::vector<float> silence (32, 0.0f);
+    for (int block = 0; block < 8; ++block)
+        EXPECT_FALSE (detector.process (silence.data(), nullptr, 32)) << "block " << block << " after the reset";
+    EXPECT_FALSE (detector.reading().noteValid);
 }
 
 struct SilentCase
