@@ -86,8 +86,9 @@ inline float SpringReverb::ModulatedLine::read (double delay, int ahead) const n
 
 int SpringReverb::ModulatedLine::shortestRead (double depth) const noexcept
 {
-    // The read nearest the write index, one sample for the interpolation's older neighbour and
-    // one to spare: a stretch no longer than this reads only what came before it.
+    // The read nearest the write index, less one sample to spare for the rounding of the LFO's
+    // turning sine: a stretch no longer than this reads only what was written before it (the
+    // interpolation's other neighbour lies further back still).
     const int length = (int) buffer.size();
     const double nearest = std::clamp (centre - std::abs (depth), 1.0, (double) length - 3.0);
     return std::max (1, (int) nearest - 1);

@@ -45,14 +45,16 @@ std::vector<float> readReference (const juce::File& file)
 
 /** The references hold the Release build's rounding, with its multiplies and adds fused into
     FMA instructions. A sanitizer build rounds otherwise, and filters whose poles sit near unity
-    carry the difference far: the cabinet voicing's low filters alone differ by 1e-4 of the peak
-    once FMA contraction is off in their file. There the tolerances are ten times wider; the
-    Release build keeps them as stated. */
-double roundingAllowance()
+    carry the difference far: the cabinet voicing's low filters differ by up to 8e-5 of the peak
+    (as much with FMA contraction turned off in their file alone), the crossfeed's low-pass by
+    1.3e-5. Those two units allow ten times their tolerance there; every other unit, and the
+    Release build, keep the tolerance as stated. */
+double roundingAllowance (const std::string& unit)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return 10.0;
+    return unit == "cabinet-voicing" || unit == "headphone-crossfeed" ? 10.0 : 1.0;
 #else
+    juce::ignoreUnused (unit);
     return 1.0;
 #endif
 }
@@ -100,7 +102,7 @@ TEST_P (UnitReference, MatchesTheStoredRenderWithinRounding)
             worstIndex = i;
         }
     }
-    EXPECT_LE (worst, roundingAllowance() * unit.tolerance * peak) << unit.name << ": largest difference " << worst << " at stored sample "
+    EXPECT_LE (worst, roundingAllowance (unit.name) * unit.tolerance * peak) << unit.name << ": largest difference " << worst << " at stored sample "
                                              << worstIndex << " (peak " << peak << ")";
 }
 

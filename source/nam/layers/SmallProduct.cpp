@@ -151,10 +151,11 @@ inline void columnBlock (const ProductTarget& target, const ProductTerm* terms, 
         storeRows<R, Full> (acc[j], target.output + (t + j) * target.outputStride, rows);
 }
 
-/** Whole blocks of NC columns, then the rest in halves, so that blocks of any size stay fast. */
-/** The next column block for what is left: powers of two below a block of six. */
+/** The column block for what is left after blocks of `columns`: powers of two below a block of
+    six, so that blocks of any size stay fast. */
 constexpr int smallerColumnBlock (int columns) { return columns == 6 ? 4 : columns / 2; }
 
+/** Whole blocks of NC columns, then the rest in smaller blocks. */
 template <int R, int NC, bool Full>
 void multiplyAddColumns (const ProductTarget& target, const ProductTerm* terms, int termCount, int rows, Eigen::Index start, Eigen::Index end) noexcept
 {
