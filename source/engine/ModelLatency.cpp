@@ -1,6 +1,9 @@
 #include "engine/ModelLatency.h"
 
 #include <cmath>
+#include <mutex>
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "content/assets/ModelRateConversion.h"
 #include "nam/DSP.h"
@@ -41,5 +44,12 @@ int rigLatencySamples (RigState& state)
     if (cabIsModel && cab != nullptr)
         latency += modelRateConversionLatency (cab->expectedSampleRate(), hostRate);
     return latency;
+}
+void reportRigLatency (juce::AudioProcessor& processor, RigState& state)
+{
+    static std::mutex reportLock;
+    const int samples = rigLatencySamples (state);
+    const std::lock_guard<std::mutex> lock (reportLock);
+    processor.setLatencySamples (samples);
 }
 } // namespace rigforge

@@ -81,7 +81,7 @@ void RigforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
     hasBeenPrepared = true;
-    setLatencySamples (rigLatencySamples (rigState));
+    reportRigLatency (*this, rigState);
 }
 
 void RigforgeAudioProcessor::releaseResources()
@@ -140,7 +140,7 @@ void RigforgeAudioProcessor::runHousekeepingTick()
     tellAudioThreadNotices();
     assetLoader.releaseRetiredObjects();
     runSceneWatchers();
-    setLatencySamples (rigLatencySamples (rigState)); // tells the host only when it changed
+    reportRigLatency (*this, rigState);
 
     if (! rigState.saveRequested.exchange (false))
     {
