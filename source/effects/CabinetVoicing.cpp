@@ -49,14 +49,6 @@ const std::array<CabinetVoicing::Voice, CabinetVoicing::kNumVoices>& CabinetVoic
     return table;
 }
 
-void CabinetVoicing::Section::setCoefficients (const float* raw) noexcept
-{
-    b0 = raw[0];
-    b1 = raw[1];
-    b2 = raw[2];
-    a1 = raw[3];
-    a2 = raw[4];
-}
 
 void CabinetVoicing::prepare (double newSampleRate)
 {
@@ -98,12 +90,7 @@ void CabinetVoicing::runSections (float* samples, int numSamples) noexcept
     {
         float x = samples[i];
         for (auto& f : s)
-        {
-            const float y = (x * f.b0) + f.lv1;
-            f.lv1 = (x * f.b1) - (y * f.a1) + f.lv2;
-            f.lv2 = (x * f.b2) - (y * f.a2);
-            x = y;
-        }
+            x = f.processSample (x);
         samples[i] = x;
     }
     // Memories that have decayed to almost nothing become zero after each block, as JUCE's

@@ -7,6 +7,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/BiquadSection.h"
+
 namespace rigforge
 {
 class CabinetVoicing
@@ -36,15 +38,7 @@ public:
     int currentVoice() const noexcept { return voice; }
 
 private:
-    /** One second-order section in JUCE's transposed direct form II (the arithmetic of
-        juce::dsp::IIR::Filter<float>), with its coefficients beside its two memories. */
-    struct Section
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        float lv1 = 0.0f, lv2 = 0.0f;
-
-        void setCoefficients (const float* raw) noexcept;
-    };
+    using Section = BiquadSection;
 
     /** Runs the first `Count` sections in series, sample by sample in one loop, so each
         section's recurrence overlaps the others' instead of each waiting on its own previous

@@ -38,7 +38,7 @@ void Compressor::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     const auto design = juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, kSideChainHighPassHz);
     jassert (design->getFilterOrder() == 2);
-    std::copy_n (design->getRawCoefficients(), sideChainCoefficients.size(), sideChainCoefficients.begin());
+    sideChain.setCoefficients (design->getRawCoefficients());
     envelopeAttack = (float) timeConstantPole (kEnvelopeAttackSeconds, sampleRate);
     gainAttack = (float) timeConstantPole (kGainAttackSeconds, sampleRate);
     gainRelease = (float) timeConstantPole (kGainReleaseSeconds, sampleRate);
@@ -48,7 +48,7 @@ void Compressor::prepare (double newSampleRate)
 
 void Compressor::reset() noexcept
 {
-    sideChainState = {};
+    sideChain.clear();
     envelope = 0.0f;
     smoothedGain = 1.0f;
 }
@@ -82,17 +82,14 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
     // would store them and load them back, since the samples might overlap them.
     std::array<float, 128> values;
     float env = envelope, smoothed = smoothedGain;
-    const auto [b0, b1, b2, a1, a2] = sideChainCoefficients;
-    auto [s1, s2] = sideChainState;
+    auto highPass = sideChain;
     for (int start = 0; start < numSamples; start += (int) values.size())
     {
         float* x = samples + start;
         const int n = std::min ((int) values.size(), numSamples - start);
         for (int i = 0; i < n; ++i)
         {
-            const float h = b0 * x[i] + s1;
-            s1 = b1 * x[i] - a1 * h + s2;
-            s2 = b2 * x[i] - a2 * h;
+            const float h = highPass.processSample (x[i]);
             const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x[i]));
             const float c = env < d ? envelopeAttack : envelopeRelease;
             env = c * env + (1.0f - c) * d;
@@ -120,7 +117,7 @@ void Compressor::compress (float* samples, int numSamples, float sustain) noexce
     }
     envelope = env;
     smoothedGain = smoothed;
-    sideChainState = { s1, s2 };
+    sideChain = highPass;
 }
 
 float Compressor::wetShare (float blend) noexcept

@@ -3,9 +3,9 @@
 // The one-knob "sustain" compressor: a high-passed side chain, a soft-saturating wet path with
 // make-up gain, and a parallel blend of dry and wet whose law folds in the pedal's bypass fade.
 
-#include <array>
-
 #include <juce_dsp/juce_dsp.h>
+
+#include "dsp/BiquadSection.h"
 
 namespace rigforge
 {
@@ -41,11 +41,8 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    /** The side chain's high-pass: JUCE's design, run inline in its transposed direct form II
-        with the same arithmetic as juce::dsp::IIR::Filter, whose per-sample call cost more than
-        the filtering. b0, b1, b2, a1, a2, then the two memories. */
-    std::array<float, 5> sideChainCoefficients {};
-    std::array<float, 2> sideChainState {};
+    /** The side chain's high-pass: JUCE's design, run inline. */
+    BiquadSection sideChain;
     float gainAttack = 0.0f, gainRelease = 0.0f, envelopeAttack = 0.0f;
     /** The envelope's release pole and the sustain it was computed for: it is computed again
         only when the knob moves. */

@@ -109,15 +109,6 @@ void SpringReverb::ModulatedLine::pushAll (const float* values, int count) noexc
     }
 }
 
-double SpringReverb::ModulatedLine::nextModulation() noexcept
-{
-    const double s = std::sin (phase);
-    phase += phaseIncrement;
-    if (phase > juce::MathConstants<double>::twoPi)
-        phase -= juce::MathConstants<double>::twoPi;
-    return s;
-}
-
 void SpringReverb::prepare (int sampleRate)
 {
     rate = std::max (1, sampleRate);
@@ -211,9 +202,9 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
     }
     lineA.lowPass = lineLowA;
     lineB.lowPass = lineLowB;
-    // The phases advance (and wrap) sample by sample, as nextModulation() advances them; the
-    // sines above came from the turning pairs.
-    // Both in one loop: each is a chain of dependent additions, and side by side they overlap.
+    // The phases advance (and wrap) sample by sample; the sines above came from the turning
+    // pairs, which start each block again from the exact sine of these phases. Both in one
+    // loop: each is a chain of dependent additions, and side by side they overlap.
     constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
     double phaseA = lineA.phase, phaseB = lineB.phase;
     for (int i = 0; i < numSamples; ++i)

@@ -43,8 +43,6 @@ private:
         /** The fewest samples behind the write index a read modulated by `depth` reaches. */
         int shortestRead (double depth) const noexcept;
         void pushAll (const float* values, int count) noexcept;
-        /** sin of the LFO phase, then advances it. */
-        double nextModulation() noexcept;
     };
 
     int rate = 48000;
