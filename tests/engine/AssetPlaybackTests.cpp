@@ -13,6 +13,7 @@
 #include "nam/DSP.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
+#include "support/Waits.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ std::shared_ptr<nam::DSP> installedAmp (RigforgeAudioProcessor& processor)
 void loadModelAndWait (RigforgeAudioProcessor& processor, const juce::File& file)
 {
     processor.loadModelAsync (file.getFullPathName(), {}, false);
-    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
 }
 
 TEST (AssetPlayback, AReplacedModelOutlivesTheAudioThreadsLastLookAtIt)
@@ -119,7 +120,7 @@ TEST (AssetPlayback, ResetRigGoesBackToTheFirstSceneAndSaysSo)
     ASSERT_NE (installedAmp (processor), nullptr);
 
     processor.resetRig();
-    processor.waitForAssetLoads (20000);
+    processor.waitForAssetLoads (rigforge::test::kLoadWaitMs);
     EXPECT_EQ (installedAmp (processor) == nullptr, ! getDefaultModelFile().existsAsFile());
     EXPECT_EQ (processor.getParameterTree().getRawParameterValue (ParamIDs::scenePreset)->load(), 1.0f);
     if (! getDefaultModelFile().existsAsFile())
@@ -137,7 +138,7 @@ TEST (AssetPlayback, ALoadedModelAndCabinetPlayInTheChain)
     // Halves the signal; the cabinet model halves it again.
     loadModelAndWait (processor, writeModel (folder.file ("amp.nam"), linearModelDocument (0.0f, 0.5f)));
     processor.loadCabNamAsync (writeModel (folder.file ("cab.nam"), linearModelDocument (0.0f, 0.5f)).getFullPathName(), {}, false, true);
-    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     EXPECT_EQ (processor.getStatusMessage(), "Cab NAM loaded: cab.nam");
 
     // The same chain without the two models (cabinet type NAM with nothing loaded passes the signal).
@@ -177,7 +178,7 @@ TEST (AssetPlayback, ARestoreLoadsItsModelAndReportsABookmarkThatNoLongerResolve
 
     RigforgeAudioProcessor restored (withLibrary (library));
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
-    ASSERT_TRUE (restored.waitForAssetLoads (20000));
+    ASSERT_TRUE (restored.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     EXPECT_EQ (restored.getStatusMessage(), juce::String ("Model loaded: amp.nam") + kIdentityModelCal);
     EXPECT_EQ (restored.getRigState().restoreLoadsPending.load(), 0);
     ASSERT_NE (installedAmp (restored), nullptr);
@@ -188,7 +189,7 @@ TEST (AssetPlayback, ARestoreLoadsItsModelAndReportsABookmarkThatNoLongerResolve
     loadModelAndWait (later, writeModel (folder.file ("in/other.nam"), identityModelDocument()));
     const auto playing = installedAmp (later);
     later.setStateInformation (saved.getData(), (int) saved.getSize());
-    ASSERT_TRUE (later.waitForAssetLoads (20000));
+    ASSERT_TRUE (later.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     EXPECT_TRUE (later.getStatusMessage().startsWith ("Model load failed: bookmark access denied (")) << later.getStatusMessage();
     EXPECT_EQ (installedAmp (later), playing);
     EXPECT_EQ (later.getRigState().restoreLoadsPending.load(), 0);

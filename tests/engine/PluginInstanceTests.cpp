@@ -13,6 +13,7 @@
 #include "nam/activations/ActivationRegistry.h"
 #include "support/Signals.h"
 #include "support/WavFixtures.h"
+#include "support/Waits.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -70,7 +71,7 @@ juce::String modelPathOf (RigforgeAudioProcessor& processor)
 /** Starts a processor as a session would and lets its loads and scene settle. */
 void settle (RigforgeAudioProcessor& processor)
 {
-    ASSERT_TRUE (processor.waitForAssetLoads (30000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     tickUntilSceneSettled (processor);
 }
 
@@ -145,7 +146,7 @@ TEST (PluginInstance, HostStateRoundTripGivesASecondInstanceTheWholeRig)
     auto first = makeAs (juce::AudioProcessor::wrapperType_VST3, options);
     settle (*first);
     first->loadIrAsync (irFile.getFullPathName(), {}, false, true);
-    ASSERT_TRUE (first->waitForAssetLoads (30000));
+    ASSERT_TRUE (first->waitForAssetLoads (rigforge::test::kLoadWaitMs));
     first->setParameterValue (ParamIDs::input, 4.5f);
     first->setParameterValue (ParamIDs::cabVoice, 2.0f);
     first->setParameterValue (ParamIDs::reverbOn, 0.0f);
@@ -199,7 +200,7 @@ TEST (PluginInstance, HostStateSavedWithTheDefaultModelBringsItBackOverAnotherMo
     settle (*instance);
     const auto other = writeModel (folder.file ("other.nam"), identityModelDocument());
     instance->loadModelAsync (other.getFullPathName(), {}, false);
-    ASSERT_TRUE (instance->waitForAssetLoads (30000));
+    ASSERT_TRUE (instance->waitForAssetLoads (rigforge::test::kLoadWaitMs));
     ASSERT_EQ (modelPathOf (*instance), other.getFullPathName());
 
     restore (*instance, stateOf (*saved));

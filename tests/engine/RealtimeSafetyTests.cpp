@@ -11,6 +11,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
+#include "support/Waits.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ TEST (RealtimeSafety, TunerAndEveryPedalOnAllocatesNothing)
 void loadAndWait (ProcessorHarness& harness, const std::function<void (RigforgeAudioProcessor&)>& load)
 {
     load (harness.processor());
-    ASSERT_TRUE (harness.processor().waitForAssetLoads (20000));
+    ASSERT_TRUE (harness.processor().waitForAssetLoads (rigforge::test::kLoadWaitMs));
 }
 
 TEST (RealtimeSafety, ModelsAndCabinetsAllocateNothing)
@@ -198,7 +199,7 @@ TEST (RealtimeSafety, RepeatedSwapsWhileHousekeepingRunsAllocateNothing)
             harness.processor().runHousekeepingTick();
     });
     EXPECT_EQ (played, 0u);
-    EXPECT_TRUE (harness.processor().waitForAssetLoads (20000));
+    EXPECT_TRUE (harness.processor().waitForAssetLoads (rigforge::test::kLoadWaitMs));
     EXPECT_EQ (allocationsWhilePlaying (harness, 20), 0u) << "after the last swap";
     harness.processor().runHousekeepingTick();
 }

@@ -4,6 +4,7 @@
 #include "content/assets/DefaultModel.h"
 #include "online/OnlineTestSupport.h"
 #include "online/Tone3000DownloadName.h"
+#include "support/Waits.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -158,7 +159,7 @@ TEST_F (Tone3000Featured_, APickWeShipLoadsWithoutNetworkOrLogin)
     EXPECT_EQ (clean.modelUrl, "file:models/Zarav Clean.nam");
     processor->startTone3000Download (clean);
     ASSERT_TRUE (processor->waitForTone3000Download (30000));
-    ASSERT_TRUE (processor->waitForAssetLoads (30000));
+    ASSERT_TRUE (processor->waitForAssetLoads (rigforge::test::kLoadWaitMs));
     const auto target = folder.file ("library/Models").getChildFile (tone3000DownloadFileName (clean));
     EXPECT_EQ (target.getFileName(), "Zarav-Clean-lite-" + tone3000AddressHash (clean.modelUrl) + ".nam");
     ASSERT_TRUE (target.existsAsFile());

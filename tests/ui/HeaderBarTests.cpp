@@ -8,6 +8,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/TemporaryFolder.h"
 #include "ui/HeaderBar.h"
+#include "support/Waits.h"
 
 namespace rigforge
 {
@@ -179,7 +180,7 @@ TEST_F (HeaderBarTest, ChoosersOpenInTheLastFolderUsedAndRememberItAcrossARestor
     setAssets ({}, 0, cabModeNam);
     nextPick = notACab;
     bar.getLoadCabButton().onClick();
-    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_EQ (asked[1].title, "Select a cabinet NAM");
 
@@ -195,7 +196,7 @@ TEST_F (HeaderBarTest, ChoosersOpenInTheLastFolderUsedAndRememberItAcrossARestor
     processor.getStateInformation (saved);
     RigforgeAudioProcessor restored { ProcessorOptions::isolated() };
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
-    restored.waitForAssetLoads (20000);
+    restored.waitForAssetLoads (rigforge::test::kLoadWaitMs);
     pickWith (restored);
     cabs.deleteRecursively();
     restored.showModelFileChooser();
@@ -256,7 +257,7 @@ TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
     EXPECT_EQ (asked.title, "Select a NAM model");
     EXPECT_EQ (asked.patterns, "*.nam;*.json");
 
-    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     int gearClass = 0;
     float gain = 0.0f;
     {
@@ -276,7 +277,7 @@ TEST_F (HeaderBarTest, ALoadedModelShowsInTheHeaderAndClearAllResetsIt)
     bar.refreshHeaderBar();
     EXPECT_EQ (bar.getCabinetText(), "Cab loaded: Mine.wav");
     bar.getClearAllButton().onClick();
-    processor.waitForAssetLoads (20000);
+    processor.waitForAssetLoads (rigforge::test::kLoadWaitMs);
     bar.refreshHeaderBar();
     EXPECT_NE (bar.getCabinetText(), "Cab loaded: Mine.wav");
     juce::String modelPath;

@@ -13,14 +13,13 @@
 #include "ui/Tone3000MenuTestSupport.h"
 #include "ui/Tone3000Menu.h"
 #include "ui/Tone3000ResultsWindow.h"
+#include "support/Waits.h"
 
 namespace rigforge
 {
 namespace
 {
-// Generous: a download is loaded and levelled on the loader thread, which takes over 30 s in a
-// sanitizer build on a busy machine. A wait only lasts this long when something is wrong.
-constexpr int kWaitMs = 120000;
+constexpr int kWaitMs = test::kLoadWaitMs;
 
 /** `count` tones; the first `withoutModels` are of another platform, so the search drops them. */
 juce::String tonesJson (int count, int withoutModels)

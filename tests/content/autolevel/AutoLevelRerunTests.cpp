@@ -13,6 +13,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
+#include "support/Waits.h"
 
 namespace
 {
@@ -181,7 +182,7 @@ double chainLevelWithModel (const juce::File& modelFile, bool autoLevelEnabled, 
     auto& processor = harness.processor();
     processor.getRigState().settings.modelAutoLevelEnabled.store (autoLevelEnabled ? 1 : 0);
     processor.loadModelAsync (modelFile.getFullPathName(), {}, false);
-    EXPECT_TRUE (processor.waitForAssetLoads (20000));
+    EXPECT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     status = processor.getStatusMessage();
 
     std::vector<float> take;
@@ -223,7 +224,7 @@ TEST (AutoLevelGainInTheChain, TheLoadAndAReRunAgreeForTheSameRig)
     ProcessorHarness harness (44100.0, 100);
     auto& processor = harness.processor();
     processor.loadModelAsync (model.getFullPathName(), {}, false);
-    ASSERT_TRUE (processor.waitForAssetLoads (20000));
+    ASSERT_TRUE (processor.waitForAssetLoads (rigforge::test::kLoadWaitMs));
     auto& assets = processor.getRigState().assets;
     ASSERT_EQ (assets.irPath, "__synthetic-default-cab-ir__");
     const float levelledByTheLoad = assets.autoLevelGainDb.load();
