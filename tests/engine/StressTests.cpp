@@ -83,12 +83,23 @@ public:
                 position = 0;
             playCounted (input.data() + position, n);
             position += (size_t) n;
+            noteCoverage();
         }
     }
+
+    /** Set once the thread has played both extreme sizes and restarted at least once: the run
+        goes on past its time until then, since a slow build (a sanitizer's) plays few blocks. */
+    bool hasCoveredEverything() const { return coveredEverything.load(); }
 
     AudioTally tally;
 
 private:
+    void noteCoverage()
+    {
+        if (tally.rateChanges > 0 && tally.smallestBlock == 1 && tally.largestBlock == kMaxBlock)
+            coveredEverything = true;
+    }
+
     void restartAt (double rate)
     {
         auto& processor = harness.processor();
@@ -126,6 +137,7 @@ private:
 
     ProcessorHarness& harness;
     const std::vector<float>& input;
+    std::atomic<bool> coveredEverything { false };
 };
 
 /** A loud guitar-like signal, hot enough that the output limiter has work to do. */
@@ -149,8 +161,15 @@ TEST (Stress, TheAudioThreadStaysCleanWhileTheRigChangesUnderIt)
     std::thread audioThread ([&] { audio.run (stop); });
 
     RigActions actions (harness.processor(), files, 7u);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (stressSeconds());
-    while (std::chrono::steady_clock::now() < end)
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double> (stressSeconds());
+    const auto giveUp = end + std::chrono::minutes (5);
+    auto keepGoing = [&]
+    {
+        const auto now = std::chrono::steady_clock::now();
+        return now < giveUp && (now < end || ! audio.hasCoveredEverything());
+    };
+    while (keepGoing())
     {
         actions.runOne();
         std::this_thread::sleep_for (std::chrono::milliseconds (actions.pause()));
