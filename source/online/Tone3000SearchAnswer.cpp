@@ -1,5 +1,7 @@
 #include "online/Tone3000SearchAnswer.h"
 
+#include <limits>
+
 #include "online/Tone3000Text.h"
 
 namespace rigforge
@@ -40,6 +42,13 @@ Tone3000ModelInfo readTone (const juce::var& tone, const juce::String& siteAddre
         info.creatorName = "Unknown Creator";
     return info;
 }
+
+/** The page after `page`. A service may name any page up to the largest int; past that there is
+    no page we could ask for, so the page itself comes back and the caller reports no more. */
+int pageAfter (int page)
+{
+    return page < std::numeric_limits<int>::max() ? page + 1 : page;
+}
 } // namespace
 
 void readTone3000PaginationObject (const juce::var& object, int requestPage, Tone3000PageInfo& page)
@@ -62,7 +71,10 @@ void readTone3000PaginationObject (const juce::var& object, int requestPage, Ton
         page.hasMore = current < last;
 
     page.currentPage = current;
-    page.nextPage = next >= 1 ? next : current + 1;
+    if (next >= 1)
+        page.nextPage = next;
+    else if ((page.nextPage = pageAfter (current)) == current)
+        page.hasMore = false;
 }
 
 std::vector<Tone3000ToneRecord> readTone3000SearchPage (const juce::String& text, const Tone3000SearchRequest& request,
@@ -71,7 +83,7 @@ std::vector<Tone3000ToneRecord> readTone3000SearchPage (const juce::String& text
 {
     error = {};
     const auto requestPage = juce::jmax (1, request.page);
-    page = { requestPage, requestPage + 1, false };
+    page = { requestPage, pageAfter (requestPage), false };
 
     const auto parsed = parseAnswer (text);
     if (! parsed.isObject())
@@ -97,7 +109,7 @@ std::vector<Tone3000ToneRecord> readTone3000SearchPage (const juce::String& text
         return {};
     }
 
-    page.hasMore = tones->size() >= juce::jmax (1, request.pageSize);
+    page.hasMore = tones->size() >= juce::jmax (1, request.pageSize) && page.nextPage != requestPage;
     for (const auto* key : { "meta", "pagination" })
     {
         const auto pagination = parsed.getProperty (key, {});

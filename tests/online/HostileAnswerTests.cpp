@@ -2,6 +2,8 @@
 // JUCE's recursive JSON parser, bytes that are not UTF-8, and tokens that would put a header of
 // the service's choosing into every later request.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "online/Tone3000AuthAnswer.h"
@@ -113,5 +115,28 @@ TEST (HostileAnswers, AnswerBytesThatAreNotUtf8ReadAsNoText)
     EXPECT_TRUE (tone3000json::answerText (overlong.data(), overlong.size()).isEmpty());
     const std::string good = "\xef\xbb\xbf{\"data\": [\"caf\xc3\xa9\"]}";
     EXPECT_EQ (tone3000json::answerText (good.data(), good.size()), juce::String::fromUTF8 ("{\"data\": [\"caf\xc3\xa9\"]}"));
+}
+
+TEST (HostileAnswers, APageNumberAsLargeAsAnIntHasNoPageAfterIt)
+{
+    // The fuzzer's answer, cut down: the page the service names is clamped to the largest int,
+    // and the page after it was that plus one, an overflow.
+    const juce::String search = R"({"data": [{"id": "1", "platform": "nam"}],
+                                    "pagination": {"current_page": "2000000000000", "last_page": 3, "next_page": null}})";
+    Tone3000SearchRequest request;
+    juce::String error;
+    Tone3000PageInfo page;
+    EXPECT_EQ (readTone3000SearchPage (search, request, "https://site.test", error, page).size(), 1u);
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (page.currentPage, std::numeric_limits<int>::max());
+    EXPECT_EQ (page.nextPage, std::numeric_limits<int>::max());
+    EXPECT_FALSE (page.hasMore);
+
+    // A full page asked for at the largest page, with no pagination at all.
+    request.page = std::numeric_limits<int>::max();
+    request.pageSize = 1;
+    EXPECT_EQ (readTone3000SearchPage (R"({"data": [{"id": "1"}]})", request, "https://site.test", error, page).size(), 1u);
+    EXPECT_EQ (page.nextPage, std::numeric_limits<int>::max());
+    EXPECT_FALSE (page.hasMore);
 }
 } // namespace

@@ -1,6 +1,8 @@
 // How result windows fetch pages, against a scripted search: the first page skips pages without
 // downloadable models, and the next-page counter follows what the service says comes next.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "online/Tone3000SearchPaging.h"
@@ -148,6 +150,27 @@ TEST (Tone3000NextPage, ANextPageThatDoesNotMoveOnEndsTheResults)
     const auto result = counter.fetchNext (search.call(), requestFrom (1), error);
     EXPECT_EQ (result.models.size(), 3u);
     EXPECT_FALSE (result.hasMore);
+}
+TEST (Tone3000NextPage, TheLargestPageIsAskedForWithoutCountingPastIt)
+{
+    // A service may name the largest page an int holds as the next one. While that page is being
+    // fetched the counter must not have wrapped round to a negative page.
+    constexpr int kLastPage = std::numeric_limits<int>::max();
+    Tone3000NextPageCounter counter (kLastPage);
+    std::vector<int> asked, countedDuringTheCall;
+    const Tone3000SearchCall search = [&] (const Tone3000SearchRequest& request, juce::String&, Tone3000PageInfo& page) {
+        asked.push_back (request.page);
+        countedDuringTheCall.push_back (counter.nextPage());
+        page = { request.page, kLastPage, true };
+        return std::vector<Tone3000ModelInfo> (2);
+    };
+    juce::String error;
+    const auto result = counter.fetchNext (search, requestFrom (1), error);
+    EXPECT_EQ (asked, (std::vector<int> { kLastPage }));
+    EXPECT_EQ (countedDuringTheCall, (std::vector<int> { kLastPage }));
+    EXPECT_EQ (result.models.size(), 2u);
+    EXPECT_FALSE (result.hasMore);
+    EXPECT_EQ (counter.nextPage(), kLastPage);
 }
 } // namespace
 } // namespace rigforge

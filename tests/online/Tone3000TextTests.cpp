@@ -1,6 +1,8 @@
 // The online library's pure rules: text normalisation, size labels, HTTP error texts, auth
 // answers, pagination and grouping.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "online/Tone3000Client.h"
@@ -123,6 +125,7 @@ TEST (Tone3000SearchRequest, NormalisedWithDefaultSorts)
 
 TEST (Tone3000Pagination, ReadsEachFormAndHasMoreWins)
 {
+    constexpr int kLastPage = std::numeric_limits<int>::max();
     struct Row
     {
         const char* object;
@@ -137,6 +140,12 @@ TEST (Tone3000Pagination, ReadsEachFormAndHasMoreWins)
         { R"({"page_count": 5})", 3, { 3, 4, true } },
         { R"({"current_page": 0})", 0, { 1, 2, false } },
         { R"({"current_page": 1, "next_page": null, "has_more": true})", 1, { 1, 2, true } },
+        // The largest page an int holds has none after it that could be asked for, whatever the
+        // service says; a next page it names is still taken as it stands.
+        { R"({"current_page": "2000000000000", "last_page": 3})", 1, { kLastPage, kLastPage, false } },
+        { R"({"current_page": 2147483647, "has_more": true})", 1, { kLastPage, kLastPage, false } },
+        { R"({"current_page": 0})", kLastPage, { kLastPage, kLastPage, false } },
+        { R"({"current_page": 2147483647, "next_page": 5})", 1, { kLastPage, 5, true } },
     };
     for (const auto& row : rows)
     {
