@@ -49,7 +49,6 @@ const std::array<CabinetVoicing::Voice, CabinetVoicing::kNumVoices>& CabinetVoic
     return table;
 }
 
-
 void CabinetVoicing::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;

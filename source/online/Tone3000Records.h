@@ -3,6 +3,7 @@
 // The records in which the online library passes models around: one downloadable model file,
 // one tone with its model variants, one search request and where a page of results stands.
 
+#include <limits>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -56,4 +57,11 @@ struct Tone3000PageInfo
     int nextPage = 2;
     bool hasMore = false;
 };
+
+/** The page after `page`. A service may name any page up to the largest int; past that there is
+    no page that could be asked for, so the page itself comes back and callers report no more. */
+inline int tone3000PageAfter (int page) noexcept
+{
+    return page < std::numeric_limits<int>::max() ? page + 1 : page;
+}
 } // namespace rigforge

@@ -1,7 +1,5 @@
 #include "online/Tone3000SearchAnswer.h"
 
-#include <limits>
-
 #include "online/Tone3000Text.h"
 
 namespace rigforge
@@ -42,13 +40,6 @@ Tone3000ModelInfo readTone (const juce::var& tone, const juce::String& siteAddre
         info.creatorName = "Unknown Creator";
     return info;
 }
-
-/** The page after `page`. A service may name any page up to the largest int; past that there is
-    no page we could ask for, so the page itself comes back and the caller reports no more. */
-int pageAfter (int page)
-{
-    return page < std::numeric_limits<int>::max() ? page + 1 : page;
-}
 } // namespace
 
 void readTone3000PaginationObject (const juce::var& object, int requestPage, Tone3000PageInfo& page)
@@ -73,7 +64,7 @@ void readTone3000PaginationObject (const juce::var& object, int requestPage, Ton
     page.currentPage = current;
     if (next >= 1)
         page.nextPage = next;
-    else if ((page.nextPage = pageAfter (current)) == current)
+    else if ((page.nextPage = tone3000PageAfter (current)) == current)
         page.hasMore = false;
 }
 
@@ -83,7 +74,7 @@ std::vector<Tone3000ToneRecord> readTone3000SearchPage (const juce::String& text
 {
     error = {};
     const auto requestPage = juce::jmax (1, request.page);
-    page = { requestPage, pageAfter (requestPage), false };
+    page = { requestPage, tone3000PageAfter (requestPage), false };
 
     const auto parsed = parseAnswer (text);
     if (! parsed.isObject())

@@ -1,7 +1,5 @@
 #include "online/Tone3000SearchPaging.h"
 
-#include <limits>
-
 namespace rigforge
 {
 Tone3000FetchedPage fetchFirstTone3000Page (const Tone3000SearchCall& search, Tone3000SearchRequest request,
@@ -31,11 +29,9 @@ Tone3000FetchedPage Tone3000NextPageCounter::fetchNext (const Tone3000SearchCall
 {
     {
         const std::lock_guard<std::mutex> guard (lock);
-        // Concurrent calls each take a page of their own; the largest page an int holds is
-        // taken again rather than counted past.
+        // Concurrent calls each take a page of their own.
         request.page = counter;
-        if (counter < std::numeric_limits<int>::max())
-            ++counter;
+        counter = tone3000PageAfter (counter);
     }
     error = {};
     Tone3000PageInfo page;

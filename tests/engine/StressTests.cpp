@@ -161,8 +161,7 @@ TEST (Stress, TheAudioThreadStaysCleanWhileTheRigChangesUnderIt)
     std::thread audioThread ([&] { audio.run (stop); });
 
     RigActions actions (harness.processor(), files, 7u);
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::duration<double> (stressSeconds());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (stressSeconds());
     const auto giveUp = end + std::chrono::minutes (5);
     auto keepGoing = [&]
     {
