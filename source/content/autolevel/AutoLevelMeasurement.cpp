@@ -24,7 +24,7 @@ constexpr double kMaximumMeasurementRate = 1536000.0;
 double renderAndMeasure (double sampleRate, int blockSize, nam::DSP& model, autolevel::LevelMeasurementCabinet& cabinet)
 {
     const auto phrase = autolevel::renderTestPhrase (sampleRate);
-    autolevel::MonoModelRunner runner (model, blockSize);
+    autolevel::MonoModelRunner runner (model, blockSize, sampleRate);
     autolevel::LoudestWindowsMeter meter (sampleRate);
     std::vector<float> cabinetOutput ((size_t) blockSize, 0.0f);
 

@@ -56,11 +56,14 @@ void LevelMeasurementCabinet::loadCabinetModel (const juce::String& path, double
         if (model == nullptr)
             return;
         model->reset (sampleRate, maximumModelBlock (model->expectedSampleRate(), sampleRate, blockSize));
+        // Through the rate converters the rig would play it through at this rate.
+        runner = std::make_unique<MonoModelRunner> (*model, blockSize, sampleRate);
         cabinetModel = std::move (model);
     }
     catch (...)
     {
         // A cabinet model that cannot be built is measured without: one source fewer, no error.
+        runner.reset();
         cabinetModel.reset();
     }
 }
@@ -91,8 +94,6 @@ void LevelMeasurementCabinet::process (const double* modelOutput, float* output,
 
 void LevelMeasurementCabinet::runCabinetModel (const double* modelOutput, float* output, int n)
 {
-    if (runner == nullptr)
-        runner = std::make_unique<MonoModelRunner> (*cabinetModel, (int) modelInput.size());
     for (int i = 0; i < n; ++i)
         modelInput[(size_t) i] = finiteOrZero (modelOutput[i]);
     const double* cabinetOutput = runner->process (modelInput.data(), n);

@@ -71,6 +71,43 @@ TEST (AutoLevelMeasurement, TheBlockSizeDoesNotChangeTheLevel)
     }
 }
 
+/** A 48 kHz model whose output is the difference of successive input samples: its gain at a
+    frequency depends on the rate it is fed at (about 12 dB lower for each quadrupling), so only a
+    measurement through the rig's rate converters gives the same level at every host rate. */
+nlohmann::json differenceModelDocument()
+{
+    auto document = gainModelDocument (1.0, nullptr, 48000.0);
+    document["weights"] = { -1.0, 1.0, 0.0, 1.0, 0.0 };
+    return document;
+}
+
+TEST (AutoLevelMeasurement, AModelMeasuresTheSameAtEveryHostRateThroughTheRigsConverters)
+{
+    TemporaryFolder folder;
+    const auto phrase = referencePhrase (48000.0);
+    std::vector<double> difference (phrase.size());
+    for (size_t i = 0; i < phrase.size(); ++i)
+        difference[i] = phrase[i] - (i > 0 ? phrase[i - 1] : 0.0);
+    const double expected = referenceLevel (difference, 48000.0);
+
+    const auto differenceFile = writeModel (folder, "difference.nam", differenceModelDocument());
+    const auto unityFile = writeModel (folder, "unity.nam", gainModelDocument (1.0));
+    for (double hostRate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        nam::ModelRecord record;
+        auto amp = nam::loadModel (differenceFile.getFullPathName().toStdString(), record);
+        const auto alone = measureModelLevel (hostRate, *amp, {}, {}, 256, nullptr, 0.0f);
+        ASSERT_TRUE (alone.has_value()) << hostRate;
+        EXPECT_NEAR (*alone, expected, 0.5) << "the amplifier model at " << hostRate;
+
+        // The same model as the cabinet, behind a unit-gain amplifier that states no rate.
+        auto unity = nam::loadModel (unityFile.getFullPathName().toStdString(), record);
+        const auto asCabinet = measureModelLevel (hostRate, *unity, {}, differenceFile.getFullPathName(), 256, nullptr, 0.0f);
+        ASSERT_TRUE (asCabinet.has_value()) << hostRate;
+        EXPECT_NEAR (*asCabinet, expected, 0.5) << "the cabinet model at " << hostRate;
+    }
+}
+
 TEST (AutoLevelMeasurement, EachCabinetKindAddsItsOwnGain)
 {
     TemporaryFolder folder;
