@@ -92,6 +92,11 @@ bool TunerDetector::process (const float* left, const float* right, int numSampl
     return published;
 }
 
+bool TunerDetector::finishAnalysis() noexcept
+{
+    return analysing && advanceAnalysis (true, current.levelDb);
+}
+
 bool TunerDetector::advanceAnalysis (bool toTheEnd, float blockLevelDb) noexcept
 {
     do

@@ -35,6 +35,11 @@ public:
         reading was published; at most one does per block. */
     bool process (const float* left, const float* right, int numSamples) noexcept;
 
+    /** Ends an analysis still in progress and publishes its reading, as the blocks after it
+        would have; true when there was one. For the end of a stream (a file played through),
+        when no more blocks come. */
+    bool finishAnalysis() noexcept;
+
     const TunerReading& reading() const noexcept { return current; }
     /** The latest analysis found a pitch. */
     bool lastAnalysisFoundPitch() const noexcept { return foundPitch; }

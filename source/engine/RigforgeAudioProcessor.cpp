@@ -472,6 +472,11 @@ int RigforgeAudioProcessor::getTunerAnalysisCount() const
     return chain.tunerReadouts().analyses.load();
 }
 
+void RigforgeAudioProcessor::finishTunerAnalysis()
+{
+    chain.finishTunerAnalysis();
+}
+
 int RigforgeAudioProcessor::selectedScene() const
 {
     const auto* scene = parameters.getRawParameterValue (ParamIDs::scenePreset);

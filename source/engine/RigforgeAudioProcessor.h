@@ -180,6 +180,11 @@ public:
     TunerReadout getTunerReadout() const;
     /** Counts the tuner's analysis moments since the processor was made. */
     int getTunerAnalysisCount() const;
+    /** At the end of a stream played offline (no block being processed, none to come): ends the
+        tuner's analysis still in progress and publishes its reading. In blocks shorter than 256
+        samples an analysis ends three blocks after it starts, so the last ones of a file would
+        otherwise be lost. */
+    void finishTunerAnalysis();
 
     /** "Match Level" for the selected scene: capture a reference, or a target once another
         scene holds the reference. */

@@ -49,6 +49,8 @@ public:
     const ChainReadouts& readouts() const noexcept { return published; }
     const CabNamTelemetry& cabNamTelemetry() const noexcept { return modelStage.telemetry(); }
     const TunerReadouts& tunerReadouts() const noexcept { return tuner.readouts(); }
+    /** Ends the tuner's analysis in progress; only while no block is being processed. */
+    void finishTunerAnalysis() noexcept { tuner.finishAnalysis(); }
 
 private:
     struct InputLevels

@@ -22,6 +22,14 @@ void TunerStage::process (const juce::AudioBuffer<float>& buffer, int numInputCh
         published.analyses.fetch_add (1);
 }
 
+void TunerStage::finishAnalysis() noexcept
+{
+    if (! detector.finishAnalysis())
+        return;
+    publish (detector.reading());
+    published.analyses.fetch_add (1);
+}
+
 void TunerStage::resetReadouts()
 {
     publish (TunerReading {});

@@ -30,6 +30,9 @@ public:
     /** Analyses the raw input channels of the block (before any gain). */
     void process (const juce::AudioBuffer<float>& buffer, int numInputChannels, const BlockContext& context);
 
+    /** Ends an analysis still in progress and publishes it (the end of a stream, no block running). */
+    void finishAnalysis() noexcept;
+
     /** Clears the published read-outs (note -1). */
     void resetReadouts();
 

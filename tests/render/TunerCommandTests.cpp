@@ -88,6 +88,26 @@ TEST_F (TunerCommandTest, PrintsTheNoteOfARecordedString)
     EXPECT_GT (lines.back().confidence, 0.9);
 }
 
+TEST_F (TunerCommandTest, AnAnalysisDueInTheLastBlocksIsPrintedWhateverTheBlockSize)
+{
+    // At 44.1 kHz an analysis is due every 1837 samples once the ring holds 4096: of the 36 hops
+    // in 66304 samples the first two come too early, so 34 analyses, the last due at sample
+    // 66132. In blocks shorter than 256 an analysis ends three blocks after it is due, so with
+    // blocks of 64 or 100 the last one is due within the file's last three blocks.
+    const double rate = 44100.0;
+    ASSERT_TRUE (writeMonoWav (wavFile.getFile(), pluckedString (246.94, rate, 66304, 4, 20), rate));
+    for (const char* block : { "32", "64", "100", "256" })
+    {
+        const auto run = runTool ({ "tuner", "--in", wavFile.getFile().getFullPathName(), "--block", block });
+        ASSERT_EQ (run.exitCode, 0) << block;
+        const auto lines = analysisLines (run);
+        ASSERT_EQ (lines.size(), 34u) << "blocks of " << block;
+        EXPECT_GE (lines.back().seconds, 66132.0 / rate) << block;
+        EXPECT_LE (lines.back().seconds, 66304.0 / rate) << block;
+        EXPECT_EQ (lines.back().name, "B3") << block;
+    }
+}
+
 TEST_F (TunerCommandTest, SilenceShowsNoNote)
 {
     ASSERT_TRUE (writeMonoWav (wavFile.getFile(), std::vector<float> (48000, 0.0f), 48000.0));

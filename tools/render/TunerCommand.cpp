@@ -78,13 +78,17 @@ int runTunerCommand (Arguments args)
 
     std::cout << "# time_s note midi cents confidence\n";
     int analyses = processor.getTunerAnalysisCount();
-    BlockRunner (processor, options.blockSize).run (input.samples, [&] (int played) {
+    const auto printNewAnalysis = [&] (int played) {
         if (const int count = processor.getTunerAnalysisCount(); count != analyses)
         {
             analyses = count;
             std::cout << describe (played / input.sampleRate, processor.getTunerReadout()) << "\n";
         }
-    });
+    };
+    BlockRunner (processor, options.blockSize).run (input.samples, printNewAnalysis);
+    // An analysis that started in the last blocks (short blocks spread it over four) ends here.
+    processor.finishTunerAnalysis();
+    printNewAnalysis (input.samples.getNumSamples());
     processor.releaseResources();
     std::cout.flush();
     return 0;
