@@ -32,7 +32,10 @@ juce::File Tone3000FeaturedList::locateResourceFolder()
     const auto application = juce::File::getSpecialLocation (juce::File::currentApplicationFile);
     const auto bundled = executable.getParentDirectory().getParentDirectory().getChildFile ("Resources").getChildFile ("tone3000");
     const auto besideLibrary = executable.getSiblingFile ("Resources").getChildFile ("tone3000"); // the LV2 bundle
-    for (const auto& candidate : { bundled, application.getChildFile ("Contents/Resources/tone3000"), besideLibrary })
+    // Installed or unpacked anywhere: <prefix>/bin beside <prefix>/share/rigforge. Before the walk
+    // below, so that a "resources" folder above an installed program is never taken for its own.
+    const auto installed = executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge").getChildFile ("tone3000");
+    for (const auto& candidate : { bundled, application.getChildFile ("Contents/Resources/tone3000"), besideLibrary, installed })
         if (candidate.isDirectory())
             return candidate;
 
@@ -45,10 +48,7 @@ juce::File Tone3000FeaturedList::locateResourceFolder()
             return candidate;
         folder = folder.getParentDirectory();
     }
-
-    // Installed on Linux: <prefix>/bin beside <prefix>/share/rigforge.
-    const auto installed = executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge").getChildFile ("tone3000");
-    return installed.isDirectory() ? installed : bundled;
+    return bundled;
 }
 
 bool Tone3000FeaturedList::isLocalModelAddress (const juce::String& address)

@@ -25,6 +25,12 @@ juce::Rectangle<int> AboutDialogComponent::closeButtonBounds (juce::Rectangle<in
     return { x, y, kCloseSize, kCloseSize };
 }
 
+juce::String AboutDialogComponent::versionText()
+{
+    // The project's one version: CMake's project version, which JUCE passes on to every format.
+    return juce::String ("Version ") + JucePlugin_VersionString;
+}
+
 void AboutDialogComponent::closeDialog()
 {
     if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
@@ -51,7 +57,7 @@ void AboutDialogComponent::paint (juce::Graphics& g)
     g.drawText ("Rigforge", text.removeFromTop (52), juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (0xff9fb0cc));
     g.setFont (juce::Font (17.0f));
-    g.drawText (juce::String ("Version ") + "1.0", text.removeFromTop (30), juce::Justification::centredLeft, true);
+    g.drawText (versionText(), text.removeFromTop (30), juce::Justification::centredLeft, true);
     text.removeFromTop (28);
     g.setColour (juce::Colour (0xffc4cfe2));
     g.setFont (juce::Font (15.0f));

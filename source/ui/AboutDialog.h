@@ -20,6 +20,9 @@ public:
     /** The close pill: 36 x 36, 18 px from the right and 16 px from the top when there is room. */
     static juce::Rectangle<int> closeButtonBounds (juce::Rectangle<int> area);
 
+    /** "Version " and the project's version, as the box shows it. */
+    static juce::String versionText();
+
     HeaderPillButton& getCloseButton() noexcept { return closeButton; }
     /** Leaves the enclosing dialog window's modal state with result 0 and hides it. */
     void closeDialog();

@@ -6,11 +6,30 @@
 
 namespace rigforge::test
 {
+namespace
+{
+juce::String fromEnvironmentOr (const char* name, const char* fallback)
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable (name, {});
+    return value.isNotEmpty() ? value : juce::String (fallback);
+}
+} // namespace
+
+juce::String vst3BundlePath()
+{
+    return fromEnvironmentOr ("RIGFORGE_TEST_VST3_BUNDLE", RIGFORGE_VST3_BUNDLE);
+}
+
+juce::String renderToolPath()
+{
+    return fromEnvironmentOr ("RIGFORGE_TEST_RENDER", RIGFORGE_RENDER_PATH);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadRigforgeVst3()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, RIGFORGE_VST3_BUNDLE);
+    format.findAllTypesForFile (types, vst3BundlePath());
     if (types.size() != 1)
         return {};
     juce::String error;
@@ -99,7 +118,7 @@ juce::AudioBuffer<float> renderInProcess (const std::vector<float>& phrase, cons
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (input), kHostRate, 2, 32, {}, 0));
         writer->writeFromAudioSampleBuffer (stereo, 0, stereo.getNumSamples());
     }
-    juce::StringArray command { RIGFORGE_RENDER_PATH, "--in", input.getFullPathName(), "--out", output.getFullPathName(),
+    juce::StringArray command { renderToolPath(), "--in", input.getFullPathName(), "--out", output.getFullPathName(),
                                 "--block", juce::String (kHostBlock) };
     command.addArray (rigOptions);
     juce::ChildProcess render;

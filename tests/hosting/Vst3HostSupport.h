@@ -16,7 +16,14 @@ namespace rigforge::test
 inline constexpr double kHostRate = 48000.0;
 inline constexpr int kHostBlock = 256;
 
-/** The plug-in from the bundle in the build tree; null when it does not load. */
+/** The bundle under test: the build tree's, or the one RIGFORGE_TEST_VST3_BUNDLE names (the package
+    check points it at the bundle unpacked from the .deb). */
+juce::String vst3BundlePath();
+
+/** The rigforge-render that makes the references: the build tree's, or RIGFORGE_TEST_RENDER. */
+juce::String renderToolPath();
+
+/** The plug-in from vst3BundlePath(); null when it does not load. */
 std::unique_ptr<juce::AudioPluginInstance> loadRigforgeVst3();
 
 /** Runs the message loop (the plug-in's timers run on it) for `milliseconds`. */

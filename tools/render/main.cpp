@@ -38,7 +38,9 @@ const Command subcommands[] = {
 
 void printHelp()
 {
-    std::cout << "rigforge-render: run Rigforge offline over WAV files.\n\n" << chainCommandHelp();
+    std::cout << "rigforge-render: run Rigforge offline over WAV files.\n"
+                 "rigforge-render --version prints the version.\n\n"
+              << chainCommandHelp();
     for (const auto& command : subcommands)
         if (juce::String (command.name) != "chain")
             std::cout << "\n" << command.help();
@@ -51,6 +53,12 @@ int dispatch (std::vector<juce::String> args)
     if (! args.empty() && (args.front() == "--help" || args.front() == "-h" || args.front() == "help"))
     {
         printHelp();
+        return 0;
+    }
+    if (args.size() == 1 && args.front() == "--version")
+    {
+        // The project's one version (CMake's project version, which JUCE passes on).
+        std::cout << "rigforge-render " << JucePlugin_VersionString << "\n";
         return 0;
     }
     for (const auto& command : subcommands)

@@ -21,9 +21,11 @@ juce::Array<juce::File> defaultModelCandidates()
         inDefaultModels (application.getChildFile ("Contents").getChildFile ("Resources")),
         // The LV2 bundle: "Resources" beside the plug-in's library.
         inDefaultModels (executable.getSiblingFile ("Resources")),
-        inDefaultModels (juce::File::getCurrentWorkingDirectory().getChildFile ("resources")),
-        // Installed layout on Linux: <prefix>/bin/Rigforge with <prefix>/share/rigforge.
+        // Installed (or merely unpacked) layout: <prefix>/bin/rigforge with <prefix>/share/rigforge.
+        // It comes before the working folder, so an installed program run from a checkout plays
+        // its own model, not the checkout's.
         inDefaultModels (executable.getParentDirectory().getSiblingFile ("share").getChildFile ("rigforge")),
+        inDefaultModels (juce::File::getCurrentWorkingDirectory().getChildFile ("resources")),
     };
 #ifdef RIGFORGE_SOURCE_DIR
     // Tools and tests run from the build tree find the model in the source tree.
