@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/StrictUtf8.h"
 #include "platform/UntrustedText.h"
 
 namespace rigforge
@@ -78,6 +79,17 @@ std::string partOf (CURLU* url, CURLUPart part, unsigned int flags = 0)
     std::string result (text);
     curl_free (text);
     return result;
+}
+
+/** Bytes from outside (a header, a part of an address) as text: bytes that are not UTF-8 become
+    "?", since JUCE's strings mis-read malformed UTF-8. */
+juce::String textOf (std::string bytes)
+{
+    if (! isStrictUtf8 (bytes.data(), bytes.size()))
+        for (auto& c : bytes)
+            if (static_cast<unsigned char> (c) >= 0x80)
+                c = '?';
+    return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
 }
 
 /** A redirect target resolved against the address that named it; empty when it is no address. */
@@ -273,9 +285,9 @@ juce::String tone3000Origin (const juce::String& address)
     const auto url = parsedUrl (address.trim().toStdString());
     if (url == nullptr)
         return {};
-    const auto scheme = juce::String (partOf (url.get(), CURLUPART_SCHEME)).toLowerCase();
-    const auto host = juce::String (partOf (url.get(), CURLUPART_HOST)).toLowerCase();
-    const auto port = juce::String (partOf (url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT));
+    const auto scheme = textOf (partOf (url.get(), CURLUPART_SCHEME)).toLowerCase();
+    const auto host = textOf (partOf (url.get(), CURLUPART_HOST)).toLowerCase();
+    const auto port = textOf (partOf (url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT));
     if ((scheme != "http" && scheme != "https") || host.isEmpty() || port.isEmpty())
         return {};
     return scheme + "://" + host + ":" + port;
@@ -378,10 +390,10 @@ Tone3000TransferResult performTone3000Transfer (const Tone3000TransferRequest& r
         const auto status = static_cast<int> (hop.status);
         if (code == CURLE_OK && hop.redirecting)
         {
-            const auto next = juce::String (resolveLocation (address, hop.location));
+            const auto next = textOf (resolveLocation (address, hop.location));
             if (tone3000Origin (next).isEmpty())
                 return failed (Failure::refused, "Refused redirect (only http and https are followed): "
-                                                     + shortened (juce::String (hop.location)), status);
+                                                     + shortened (textOf (hop.location)), status);
             if (status == 303 || (method == "POST" && (status == 301 || status == 302)))
             {
                 method = "GET";
@@ -406,7 +418,7 @@ Tone3000TransferResult performTone3000Transfer (const Tone3000TransferRequest& r
         else if (code == CURLE_OPERATION_TIMEDOUT)
         {
             // The stall limit and the deadline end alike; only curl's own text tells them apart.
-            const bool pastDeadline = ! juce::String (curlError).startsWith ("Operation too slow");
+            const bool pastDeadline = ! textOf (curlError).startsWith ("Operation too slow");
             result.failure = pastDeadline ? Failure::timedOut : Failure::stalled;
             result.error = pastDeadline ? "No complete answer within " + juce::String (limits.totalTimeoutMs / 1000.0, 1) + " s"
                                         : juce::String ("The answer stalled");
