@@ -386,7 +386,7 @@ TEST_F (Tone3000Bounds, AServiceThatTricklesIsCutOffAtTheDeadline)
     EXPECT_TRUE (filesInModels().isEmpty()) << filesInModels().joinIntoString (", ");
 }
 
-TEST_F (Tone3000Bounds, ClosingDuringADownloadOrAnExchangeNeverWaitsOnTheNetwork)
+TEST_F (Tone3000Bounds, ClosingDuringADownloadNeverWaitsOnTheNetwork)
 {
     // The client's own time-outs: the service holds its answers far longer than closing may take.
     client().setConnectionTimeouts (Tone3000Client::kApiTimeoutMs, Tone3000Client::kDownloadTimeoutMs);
