@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <juce_core/juce_core.h>
 
@@ -94,6 +95,18 @@ struct RigState
     SceneTrims sceneTrims;
     LevelMatchState levelMatch;
     OnlineSession onlineSession;
+    /** Counts changes of the stored key (guarded by the state lock): a session exchanged or
+        renewed for an older count belongs to a key that is gone and is never stored. */
+    std::uint64_t onlineKeyGeneration = 0;
+
+    /** Under the state lock: the stored key becomes `key` (its old value comes back in it) and the
+        session goes into `forgotten`, both to be freed after the lock, in one step. */
+    void replaceOnlineKeyLocked (juce::String& key, OnlineSession& forgotten)
+    {
+        settings.tone3000ApiToken.swapWith (key);
+        std::swap (onlineSession, forgotten);
+        ++onlineKeyGeneration;
+    }
 
     /** Asks the housekeeping timer to save the standalone state on its next tick. */
     std::atomic<bool> saveRequested { false };

@@ -59,6 +59,8 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
 RigforgeAudioProcessor::~RigforgeAudioProcessor()
 {
     stopTimer();
+    // Every network request ends now, so the joins below never wait on the network.
+    tone3000Client.cancelTransfers();
     tone3000Login.cancelAndJoin();
     tone3000Downloader.join(); // its hand-off starts a model load
     assetLoader.joinThreads();
@@ -441,6 +443,7 @@ void RigforgeAudioProcessor::clearOnlineLoginStrings()
     OnlineSession forgotten; // freed after the lock
     const StateLock::ScopedLockType lock (rigState.stateLock);
     std::swap (rigState.onlineSession, forgotten);
+    ++rigState.onlineKeyGeneration;
 }
 
 std::vector<RigforgeAudioProcessor::Tone3000ResultGroupInfo>

@@ -55,7 +55,7 @@ juce::String keyFromQueryParameters (const juce::String& target)
         piece = piece.trim();
         if (piece.isEmpty())
             continue;
-        if (piece.upToFirstOccurrenceOf ("=", false, false) == kKeyName)
+        if (piece.upToFirstOccurrenceOf ("=", false, false).equalsIgnoreCase (kKeyName))
             return unescapedUtf8 (piece.fromFirstOccurrenceOf ("=", false, false)).trim();
     }
     return {};
@@ -112,13 +112,40 @@ juce::String tone3000RequestTarget (const juce::String& requestText)
 
 juce::String extractTone3000ApiKey (const juce::String& requestText)
 {
-    const auto requestLine = requestText.upToFirstOccurrenceOf ("\r\n", false, false).trim();
-    auto key = keyFromQueryParameters (tone3000RequestTarget (requestText));
-    if (key.isEmpty())
-        key = findTone3000QueryValue (requestLine, kKeyName).trim();
-    if (key.isEmpty())
-        key = findTone3000QueryValue (requestText, kKeyName).trim();
+    // Only the request line's query: a page can make a browser send headers (a Referer, a
+    // cookie) that name a key of its choosing.
+    const auto key = keyFromQueryParameters (tone3000RequestTarget (requestText));
     return holdsControlCharacters (key) ? juce::String() : key;
+}
+
+bool isOwnTone3000CallbackRequest (const juce::String& requestText, int port)
+{
+    const auto ownHost = "127.0.0.1:" + juce::String (port);
+    const auto ownOrigin = "http://" + ownHost;
+    int hosts = 0;
+    bool hostIsOurs = false;
+    // The lines between the request line and the blank line; what follows it is a body.
+    const int lineEnd = requestText.indexOf ("\r\n");
+    if (lineEnd < 0)
+        return false;
+    const int blockEnd = requestText.indexOf (lineEnd, "\r\n\r\n");
+    const auto headerBlock = requestText.substring (lineEnd + 2, blockEnd < 0 ? requestText.length() : blockEnd + 2);
+    for (const auto& line : juce::StringArray::fromLines (headerBlock))
+    {
+        const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+        if (name.equalsIgnoreCase ("Host"))
+        {
+            ++hosts;
+            hostIsOurs = value == ownHost;
+        }
+        // A page of another site that sends a request here (a form, a fetch) names its origin.
+        else if (name.equalsIgnoreCase ("Origin") && value != ownOrigin)
+            return false;
+    }
+    // The Host header names the address the client meant: another name (a rebound host name)
+    // is a page of another site reaching our port.
+    return hosts == 1 && hostIsOurs;
 }
 
 juce::String findTone3000QueryValue (const juce::String& text, const juce::String& name)

@@ -41,10 +41,15 @@ juce::String decodeTone3000RequestBytes (std::string bytes);
 /** The request target: the request line's second word ("/tone3000-auth?api_key=..."). */
 juce::String tone3000RequestTarget (const juce::String& requestText);
 
-/** The "api_key" value of a callback request, decoded and trimmed; empty when there is none or
-    when it holds control characters (a key is sent in a header line later, so CR and LF in it
-    would let a page inject headers). */
+/** The "api_key" value (name in any letter case) of the request line's query, decoded and
+    trimmed; empty when there is none or when it holds control characters (a key is sent in a
+    header line later, so CR and LF in it would let a page inject headers). Headers are never
+    read for it. */
 juce::String extractTone3000ApiKey (const juce::String& requestText);
+
+/** Whether a callback request may bring a key: exactly one Host header, naming 127.0.0.1 and the
+    port we listen on, and no Origin header other than our own address. */
+bool isOwnTone3000CallbackRequest (const juce::String& requestText, int port);
 
 /** `name` + "=" searched case-insensitively; the value runs to "&", space, CR or LF and is
     decoded (a plus becomes a space, %XX a byte). */

@@ -8,25 +8,6 @@ namespace
 {
 const char* const kNoResponse = "No response from model download URL";
 constexpr int kWaitPollMs = 10;
-
-/** Whether the whole answer arrived: the web stream saw no transfer error and, when the service
-    announced a length, exactly that many bytes were written. A cut connection otherwise just
-    looks like the end of the file. */
-bool arrivedWhole (juce::InputStream& stream, juce::int64 written, juce::String& error)
-{
-    if (auto* web = dynamic_cast<juce::WebInputStream*> (&stream); web != nullptr && web->isError())
-    {
-        error = "Download was interrupted before the whole model arrived";
-        return false;
-    }
-    const auto announced = stream.getTotalLength();
-    if (announced >= 0 && written != announced)
-    {
-        error = "Download was incomplete: received " + juce::String (written) + " of " + juce::String (announced) + " bytes";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 Tone3000Downloader::Tone3000Downloader (Tone3000Client& serviceClient, AssetLoader& assetLoader,
@@ -114,34 +95,30 @@ void Tone3000Downloader::fail (const juce::String& error)
 
 bool Tone3000Downloader::fetch (const Tone3000ModelInfo& model, juce::File& target, juce::String& error)
 {
-    std::unique_ptr<juce::InputStream> stream;
     if (Tone3000FeaturedList::isLocalModelAddress (model.modelUrl))
     {
         // A model we ship: no network and no login, so no bearer token is needed.
+        std::unique_ptr<juce::InputStream> stream;
         const auto source = featured.localModelFile (model.modelUrl);
         if (! source.existsAsFile() || (stream = source.createInputStream()) == nullptr)
         {
             error = "Featured model file is missing: " + model.modelUrl.trim();
             return false;
         }
-    }
-    else
-    {
-        auto address = model.modelUrl.trim();
-        if (address.startsWith ("/"))
-            address = client.siteAddress() + address;
-        if (! fetchFromService (address, stream, error))
-            return false;
+        target = tone3000DownloadFolder().getChildFile (tone3000DownloadFileName (model));
+        if (target.existsAsFile())
+            return true; // the same model was downloaded before
+        return writeThroughTemporaryFile (*stream, target, error);
     }
 
+    auto address = model.modelUrl.trim();
+    if (address.startsWith ("/"))
+        address = client.siteAddress() + address;
     target = tone3000DownloadFolder().getChildFile (tone3000DownloadFileName (model));
-    if (target.existsAsFile())
-        return true; // the same model was downloaded before: the answer is discarded
-    return writeThroughTemporaryFile (*stream, target, error);
+    return fetchFromService (address, target, error);
 }
 
-bool Tone3000Downloader::fetchFromService (const juce::String& address, std::unique_ptr<juce::InputStream>& stream,
-                                           juce::String& error)
+bool Tone3000Downloader::fetchFromService (const juce::String& address, const juce::File& target, juce::String& error)
 {
     juce::String token;
     if (! client.getTone3000BearerToken (token, error))
@@ -151,36 +128,103 @@ bool Tone3000Downloader::fetchFromService (const juce::String& address, std::uni
         error = "Model URL is empty";
         return false;
     }
-    int status = 0;
-    if (! client.openTone3000DownloadStream (address, token, stream, status))
+
+    // The answer goes into a temporary file beside the target; the temporary file object deletes
+    // whatever it still holds when it goes, in every case.
+    juce::TemporaryFile temporary (target);
+    juce::int64 written = 0;
+    auto result = downloadInto (address, token, temporary.getFile(), written, error);
+    if (result.failure == Tone3000TransferFailure::none && result.statusCode == 401 && ! result.answeredWithoutCredentials)
     {
-        error = kNoResponse;
-        return false;
-    }
-    if (status == 401)
-    {
-        stream.reset();
         juce::String renewalError;
         if (! client.renewAfterUnauthorised (token, renewalError))
         {
             error = renewalError.isNotEmpty() ? renewalError : juce::String ("HTTP 401: Unauthorized");
             return false;
         }
-        if (! client.openTone3000DownloadStream (address, token, stream, status))
-        {
-            error = kNoResponse;
-            return false;
-        }
+        result = downloadInto (address, token, temporary.getFile(), written, error);
     }
-    if (status >= 400)
+    if (error.isNotEmpty())
+        return false;
+    if (result.failure != Tone3000TransferFailure::none)
     {
-        const auto body = stream->readEntireStreamAsString().trim();
-        error = "HTTP " + juce::String (status);
-        if (body.isNotEmpty())
+        error = failureText (result);
+        return false;
+    }
+    if (result.statusCode >= 400)
+    {
+        error = "HTTP " + juce::String (result.statusCode);
+        if (const auto body = lastErrorBody.trim(); body.isNotEmpty())
             error << ": " << body.substring (0, kErrorBodyLimit);
+        // The login only ever goes to the site itself; another host that asks for one is refused.
+        if ((result.statusCode == 401 || result.statusCode == 403) && result.answeredWithoutCredentials)
+            error = "HTTP " + juce::String (result.statusCode) + ": " + tone3000Origin (address)
+                    + " asks for a login, but the Tone3000 key is only ever sent to " + tone3000Origin (client.siteAddress());
+        return false;
+    }
+    if (written < 1)
+    {
+        error = "Download returned no data";
+        return false;
+    }
+    if (target.existsAsFile())
+        return true; // the same model was downloaded before: the answer is discarded
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "Failed to finalise downloaded model file";
         return false;
     }
     return true;
+}
+
+juce::String Tone3000Downloader::failureText (const Tone3000TransferResult& result)
+{
+    switch (result.failure)
+    {
+        case Tone3000TransferFailure::noAnswer: return kNoResponse;
+        case Tone3000TransferFailure::cutOff: return "Download was interrupted before the whole model arrived";
+        case Tone3000TransferFailure::tooLarge: return "Model file too large (" + result.error + ")";
+        case Tone3000TransferFailure::none:
+        case Tone3000TransferFailure::timedOut:
+        case Tone3000TransferFailure::stalled:
+        case Tone3000TransferFailure::refused:
+        case Tone3000TransferFailure::cancelled:
+        case Tone3000TransferFailure::receiver:
+        default: return result.error.isNotEmpty() ? result.error : juce::String (kNoResponse);
+    }
+}
+
+Tone3000TransferResult Tone3000Downloader::downloadInto (const juce::String& address, const juce::String& token,
+                                                         const juce::File& file, juce::int64& written, juce::String& error)
+{
+    written = 0;
+    lastErrorBody = {};
+    file.deleteFile();
+    juce::FileOutputStream output (file, kCopyBufferBytes);
+    if (! output.openedOk())
+    {
+        error = "Failed to create model file";
+        return {};
+    }
+    const auto result = client.downloadTone3000Model (
+        address, token,
+        [&] (int, const char* data, size_t size, juce::String& sinkError)
+        {
+            if (output.write (data, size))
+            {
+                written += static_cast<juce::int64> (size);
+                return true;
+            }
+            sinkError = "Failed to create model file";
+            return false;
+        },
+        lastErrorBody);
+    output.flush();
+    if (result.failure == Tone3000TransferFailure::none && output.getStatus().failed())
+        error = "Failed to create model file";
+    if (result.failure == Tone3000TransferFailure::receiver)
+        error = result.error;
+    return result;
 }
 
 bool Tone3000Downloader::writeThroughTemporaryFile (juce::InputStream& stream, const juce::File& target,
@@ -202,8 +246,6 @@ bool Tone3000Downloader::writeThroughTemporaryFile (juce::InputStream& stream, c
             error = "Download returned no data";
             return false;
         }
-        if (! arrivedWhole (stream, written, error))
-            return false;
         if (output.getStatus().failed())
         {
             error = "Failed to create model file";

@@ -44,7 +44,11 @@ public:
 private:
     void runTone3000Download (Tone3000ModelInfo model);
     bool fetch (const Tone3000ModelInfo& model, juce::File& target, juce::String& error);
-    bool fetchFromService (const juce::String& address, std::unique_ptr<juce::InputStream>& stream, juce::String& error);
+    bool fetchFromService (const juce::String& address, const juce::File& target, juce::String& error);
+    /** One request whose answer goes into `file` (an error answer's start into lastErrorBody). */
+    Tone3000TransferResult downloadInto (const juce::String& address, const juce::String& token, const juce::File& file,
+                                         juce::int64& written, juce::String& error);
+    static juce::String failureText (const Tone3000TransferResult& result);
     bool writeThroughTemporaryFile (juce::InputStream& stream, const juce::File& target, juce::String& error) const;
     void fail (const juce::String& error);
 
@@ -53,6 +57,7 @@ private:
     const Tone3000FeaturedList& featured;
     juce::File libraryRoot;
 
+    juce::String lastErrorBody; // the download thread's own
     std::thread tone3000DownloadThread;
     std::atomic<bool> tone3000DownloadInProgress { false };
     std::atomic<bool> threadRunning { false };

@@ -78,8 +78,7 @@ void Tone3000Login::reset()
     OnlineSession forgotten;
     {
         const StateLock::ScopedLockType lock (rig.stateLock);
-        rig.settings.tone3000ApiToken.swapWith (forgottenKey);
-        std::swap (rig.onlineSession, forgotten);
+        rig.replaceOnlineKeyLocked (forgottenKey, forgotten);
     }
     rig.setStatusMessage ("Tone3000 login reset (browser session unchanged)");
     if (services.discardCachedResults)
@@ -169,7 +168,10 @@ juce::String Tone3000Login::waitForKey (Tone3000CallbackListener& listener)
 juce::String Tone3000Login::answerOneRequest (juce::StreamingSocket& client)
 {
     const auto request = readTone3000CallbackRequest (client, timings.request, &cancelRequested);
-    const auto key = extractTone3000ApiKey (request.text);
+    // Only a request addressed to our own port, and from no other site's page, may bring a key.
+    const auto key = isOwnTone3000CallbackRequest (request.text, listeningPort.load())
+                         ? extractTone3000ApiKey (request.text)
+                         : juce::String();
     if (! request.clientGone)
         sendTone3000CallbackPage (client, tone3000CallbackPage (key.isNotEmpty(), tone3000RequestTarget (request.text)));
     client.close();
@@ -187,8 +189,7 @@ void Tone3000Login::finishWithKey (const juce::String& key)
         if (cancelRequested.load())
             return;
         if (trimmed != rig.settings.tone3000ApiToken)
-            std::swap (rig.onlineSession, forgotten);
-        rig.settings.tone3000ApiToken.swapWith (storedKey);
+            rig.replaceOnlineKeyLocked (storedKey, forgotten);
     }
 
     juce::String error;
@@ -201,6 +202,7 @@ void Tone3000Login::finishWithKey (const juce::String& key)
         OnlineSession exchangedSession;
         const StateLock::ScopedLockType lock (rig.stateLock);
         std::swap (rig.onlineSession, exchangedSession);
+        ++rig.onlineKeyGeneration;
         return;
     }
     if (exchanged)

@@ -73,9 +73,19 @@ std::vector<Tone3000ModelInfo> Tone3000Search::parseTone3000SearchResponse (cons
                                                                             juce::String& error, Tone3000PageInfo& page)
 {
     const auto siteAddress = client.siteAddress();
+    auto tones = readTone3000SearchPage (text, request, siteAddress, error, page);
+    // One model-list request per tone: a page longer than the one asked for is cut to it.
+    const auto pageSize = static_cast<size_t> (juce::jlimit (1, kMaxPageSize, request.pageSize));
+    if (tones.size() > pageSize)
+        tones.resize (pageSize);
     std::vector<Tone3000ModelInfo> models;
-    for (const auto& tone : readTone3000SearchPage (text, request, siteAddress, error, page))
+    for (const auto& tone : tones)
+    {
+        const auto* scope = Tone3000Cancel::currentScope();
+        if (client.transfersCancelled() || (scope != nullptr && scope->isCancelled()))
+            break;
         appendModelsOfTone (tone, request, siteAddress, models);
+    }
     return models;
 }
 

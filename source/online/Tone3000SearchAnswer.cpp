@@ -16,6 +16,12 @@ bool containsAddress (const std::vector<Tone3000ModelInfo>& models, const juce::
     return false;
 }
 
+bool isServiceModelAddress (const juce::String& address)
+{
+    return address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://")
+           || (address.startsWith ("/") && ! address.startsWith ("//"));
+}
+
 /** The fields a tone gives every one of its models. */
 Tone3000ModelInfo readTone (const juce::var& tone, const juce::String& siteAddress)
 {
@@ -132,7 +138,9 @@ void appendTone3000ModelsPage (const juce::String& text, const Tone3000ToneRecor
     for (const auto& entry : *entries)
     {
         auto modelUrl = textOf (entry, "model_url");
-        if (modelUrl.isEmpty())
+        // Only web addresses and site-relative paths: a "file:" address (which names a model we
+        // ship) or any other scheme from the service is never fetched.
+        if (! isServiceModelAddress (modelUrl))
             continue;
         if (modelUrl.startsWith ("/"))
             modelUrl = siteAddress + modelUrl;

@@ -1,6 +1,7 @@
 #include "online/Tone3000SearchForm.h"
 
 #include "online/Tone3000Text.h"
+#include "platform/UntrustedText.h"
 
 namespace rigforge
 {
@@ -134,15 +135,16 @@ juce::String storedTone3000Token (RigState& rig)
     return rig.settings.tone3000ApiToken.trim();
 }
 
-void storeTone3000Token (RigState& rig, const juce::String& token)
+bool storeTone3000Token (RigState& rig, const juce::String& token)
 {
-    const auto trimmed = token.trim();
+    auto trimmed = token.trim();
+    // A key with control characters would become extra request headers.
+    if (! isHeaderSafeText (trimmed))
+        return false;
+    OnlineSession forgotten; // freed after the lock, with the replaced key
     const rigforge::StateLock::ScopedLockType lock (rig.stateLock);
     if (trimmed != rig.settings.tone3000ApiToken)
-    {
-        rig.onlineSession.tone3000AccessToken = {};
-        rig.onlineSession.tone3000RefreshToken = {};
-    }
-    rig.settings.tone3000ApiToken = trimmed;
+        rig.replaceOnlineKeyLocked (trimmed, forgotten);
+    return true;
 }
 } // namespace rigforge

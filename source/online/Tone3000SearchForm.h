@@ -58,6 +58,7 @@ juce::String chosenToken (const Tone3000SearchAnswers& answers, const juce::Stri
 juce::String storedTone3000Token (RigState& rig);
 
 /** Stores a key as the login does: a key that differs from the stored one forgets both session
-    tokens (they belong to the old key); the same key keeps them. */
-void storeTone3000Token (RigState& rig, const juce::String& token);
+    tokens (they belong to the old key); the same key keeps them. A key with control characters
+    is refused (false) and nothing changes. */
+bool storeTone3000Token (RigState& rig, const juce::String& token);
 } // namespace rigforge

@@ -4,11 +4,15 @@
 #include "online/Tone3000Client.h"
 
 #include "online/Tone3000AuthAnswer.h"
+#include "platform/UntrustedText.h"
 
 namespace rigforge
 {
 namespace
 {
+const char* const kKeyReplaced = "Tone3000 login was reset or replaced while the session was fetched";
+const char* const kUnsafeKey = "Token/API key holds control characters";
+
 juce::var objectWith (std::initializer_list<std::pair<const char*, juce::String>> properties)
 {
     auto* object = new juce::DynamicObject();
@@ -18,11 +22,15 @@ juce::var objectWith (std::initializer_list<std::pair<const char*, juce::String>
 }
 } // namespace
 
-void Tone3000Client::storeSession (const juce::String& accessToken, const juce::String& refreshToken)
+bool Tone3000Client::storeSession (const juce::String& accessToken, const juce::String& refreshToken,
+                                   std::uint64_t keyGeneration)
 {
     OnlineSession session { accessToken, refreshToken }; // swapped in; the old one is freed after the lock
     const StateLock::ScopedLockType lock (state.stateLock);
+    if (state.onlineKeyGeneration != keyGeneration)
+        return false;
     std::swap (state.onlineSession, session);
+    return true;
 }
 
 bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::String& accessToken,
@@ -33,11 +41,36 @@ bool Tone3000Client::parseTone3000AuthResponse (const juce::String& text, juce::
 
 bool Tone3000Client::exchangeTone3000ApiKey (const juce::String& apiKey, juce::String& error)
 {
+    // The session belongs to the key as it stands now; a reset or a new key while the answer is
+    // on its way makes it belong to nobody. Another key stored already owns the session slot.
+    std::uint64_t generation = 0;
+    bool keyIsOurs = false;
+    {
+        const StateLock::ScopedLockType lock (state.stateLock);
+        generation = state.onlineKeyGeneration;
+        const auto stored = state.settings.tone3000ApiToken.trim();
+        keyIsOurs = stored.isEmpty() || stored == apiKey.trim();
+    }
+    if (! keyIsOurs && apiKey.trim().isNotEmpty())
+    {
+        error = kKeyReplaced;
+        return false;
+    }
+    return exchangeKeyFor (apiKey, generation, error);
+}
+
+bool Tone3000Client::exchangeKeyFor (const juce::String& apiKey, std::uint64_t keyGeneration, juce::String& error)
+{
     error = {};
     const auto key = apiKey.trim();
     if (key.isEmpty())
     {
         error = "Token/API key is empty";
+        return false;
+    }
+    if (! isHeaderSafeText (key))
+    {
+        error = kUnsafeKey;
         return false;
     }
     juce::String answer;
@@ -48,7 +81,11 @@ bool Tone3000Client::exchangeTone3000ApiKey (const juce::String& apiKey, juce::S
     juce::String access, refresh;
     if (! parseTone3000AuthResponse (answer, access, refresh, error))
         return false;
-    storeSession (access, refresh);
+    if (! storeSession (access, refresh, keyGeneration))
+    {
+        error = kKeyReplaced;
+        return false;
+    }
     return true;
 }
 
@@ -56,10 +93,12 @@ bool Tone3000Client::refreshTone3000Session (juce::String& error)
 {
     error = {};
     juce::String access, refresh;
+    std::uint64_t generation = 0;
     {
         const StateLock::ScopedLockType lock (state.stateLock);
         access = state.onlineSession.tone3000AccessToken.trim();
         refresh = state.onlineSession.tone3000RefreshToken.trim();
+        generation = state.onlineKeyGeneration;
     }
     if (refresh.isEmpty())
     {
@@ -75,7 +114,11 @@ bool Tone3000Client::refreshTone3000Session (juce::String& error)
     juce::String newAccess, newRefresh;
     if (! parseTone3000AuthResponse (answer, newAccess, newRefresh, error))
         return false;
-    storeSession (newAccess, newRefresh);
+    if (! storeSession (newAccess, newRefresh, generation))
+    {
+        error = kKeyReplaced;
+        return false;
+    }
     return true;
 }
 
@@ -84,10 +127,12 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
     token = {};
     error = {};
     juce::String storedKey, access;
+    std::uint64_t generation = 0;
     {
         const StateLock::ScopedLockType lock (state.stateLock);
         storedKey = state.settings.tone3000ApiToken.trim();
         access = state.onlineSession.tone3000AccessToken.trim();
+        generation = state.onlineKeyGeneration;
     }
     if (access.isNotEmpty())
     {
@@ -99,14 +144,26 @@ bool Tone3000Client::getTone3000BearerToken (juce::String& token, juce::String& 
         error = "Token/API key is empty";
         return false;
     }
+    if (! isHeaderSafeText (storedKey))
+    {
+        error = kUnsafeKey;
+        return false;
+    }
 
     // The stored value may itself be an access token: when the exchange does not give a session,
     // it is sent as the bearer token unchanged, and the exchange's error is dropped.
     juce::String exchangeError;
-    if (exchangeTone3000ApiKey (storedKey, exchangeError))
+    const bool exchanged = exchangeKeyFor (storedKey, generation, exchangeError);
     {
         const StateLock::ScopedLockType lock (state.stateLock);
-        access = state.onlineSession.tone3000AccessToken.trim();
+        // A key that was reset or replaced meanwhile is never sent.
+        if (state.onlineKeyGeneration != generation)
+        {
+            error = kKeyReplaced;
+            return false;
+        }
+        if (exchanged)
+            access = state.onlineSession.tone3000AccessToken.trim();
     }
     token = access.isNotEmpty() ? access : storedKey;
     return true;
@@ -118,11 +175,13 @@ bool Tone3000Client::renewAfterUnauthorised (juce::String& token, juce::String& 
     if (! refreshTone3000Session (error))
     {
         juce::String storedKey;
+        std::uint64_t generation = 0;
         {
             const StateLock::ScopedLockType lock (state.stateLock);
             storedKey = state.settings.tone3000ApiToken;
+            generation = state.onlineKeyGeneration;
         }
-        if (! exchangeTone3000ApiKey (storedKey, error))
+        if (! exchangeKeyFor (storedKey, generation, error))
             return false;
     }
     return getTone3000BearerToken (token, error);

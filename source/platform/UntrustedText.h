@@ -35,6 +35,16 @@ double readUntrustedDouble (const juce::String& text);
 /** An integer in text as C reads it (leading white space, a sign, digits), within int's range. */
 int readUntrustedInt (const juce::String& text);
 
+/** Whether text may go into a request header: it holds no control characters (CR and LF would
+    start new header lines). Empty text is safe; callers treat it as nothing. */
+inline bool isHeaderSafeText (const juce::String& text)
+{
+    for (auto c : text)
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+            return false;
+    return true;
+}
+
 /** Whether XML text nests its elements at most `limit` levels deep, declares no document type
     (no document of ours has one; it could declare entities), has processing instructions only
     before its root element (JUCE's parser can loop for ever on one after text inside an

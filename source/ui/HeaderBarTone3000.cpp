@@ -190,8 +190,13 @@ void HeaderBar::finishTone3000SearchPrompt (int result, const Tone3000SearchAnsw
         tone3000Desktop.showMessage (juce::MessageBoxIconType::WarningIcon, kMessageTitle, "Please connect Tone3000 first.");
         return;
     }
+    if (! storeTone3000Token (processor.getRigState(), token))
+    {
+        tone3000Desktop.showMessage (juce::MessageBoxIconType::WarningIcon, kMessageTitle,
+                                     "The Tone3000 token holds control characters. Please paste it again.");
+        return;
+    }
     const auto request = tone3000form::buildRequest (answers);
-    storeTone3000Token (processor.getRigState(), token);
     tone3000Cache.clear();
 
     // "Load 12 More" goes on from where the first fetch stopped, also when it skipped empty pages.

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (const auto& model : models)
     {
         if (model.modelUrl.isEmpty() || addresses.contains (model.modelUrl, true)
-            || (request.size.isNotEmpty() && model.size != request.size))
+            || (request.size.isNotEmpty() && model.size != request.size)
+            || ! (model.modelUrl.startsWithIgnoreCase ("http://") || model.modelUrl.startsWithIgnoreCase ("https://")))
             __builtin_trap();
         addresses.add (model.modelUrl);
     }

@@ -186,8 +186,9 @@ TEST_F (LoginPortsHostileClients, ASecondCallbackIsNotTakenAndTheListenerCloses)
     RawHttpClient first, second;
     ASSERT_TRUE (first.connect (port));
     ASSERT_TRUE (second.connect (port));
-    second.send ("GET /tone3000-auth?api_key=second HTTP/1.1\r\n\r\n");
-    first.send ("GET /tone3000-auth?api_key=first HTTP/1.1\r\n\r\n");
+    const auto host = "Host: 127.0.0.1:" + std::to_string (port) + "\r\n\r\n";
+    second.send ("GET /tone3000-auth?api_key=second HTTP/1.1\r\n" + host);
+    first.send ("GET /tone3000-auth?api_key=first HTTP/1.1\r\n" + host);
 
     EXPECT_EQ (first.receiveAll (kWaitMs), expectedAnswer (kConnectedPage));
     EXPECT_EQ (second.receiveAll (kWaitMs), "");

@@ -219,3 +219,23 @@ TEST_F (LoginCommands, ResetForgetsKeyAndSessionAndSaysSo)
     EXPECT_TRUE (box.contains ("\n\n"));
     EXPECT_TRUE (box.contains ("login.example")) << box;
 }
+
+TEST_F (LoginPortsFlow, ACallbackForAnotherHostOrFromAnotherSiteBringsNoKey)
+{
+    makeLogin();
+    const int port = startAndWaitForPort();
+    ASSERT_NE (port, 0);
+    const auto portText = std::to_string (port);
+    // A rebound host name, and a page of another site posting a form to our port.
+    EXPECT_EQ (request (port, "GET /tone3000-auth?api_key=rebound HTTP/1.1\r\nHost: evil.test:" + portText + "\r\n\r\n"),
+               expectedAnswer (kNoKeyPage));
+    EXPECT_EQ (request (port, "GET /tone3000-auth?api_key=forged HTTP/1.1\r\nHost: 127.0.0.1:" + portText
+                                  + "\r\nOrigin: https://evil.test\r\n\r\n"),
+               expectedAnswer (kNoKeyPage));
+    EXPECT_TRUE (login->isInProgress());
+    EXPECT_EQ (storedKey(), "");
+
+    EXPECT_EQ (callback (port, "api_key=real"), expectedAnswer (kConnectedPage));
+    ASSERT_TRUE (login->waitUntilFinished (kWaitMs));
+    EXPECT_EQ (storedKey(), "real");
+}

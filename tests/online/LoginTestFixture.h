@@ -113,7 +113,7 @@ protected:
 
     static std::string callback (int port, const std::string& query)
     {
-        return request (port, "GET /tone3000-auth?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return request (port, "GET /tone3000-auth?" + query + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string (port) + "\r\n\r\n");
     }
 
     juce::String storedKey()

@@ -27,7 +27,10 @@ const KeyCase keyCases[] = {
     { "first of two", "GET /tone3000-auth?api_key=first&api_key=second HTTP/1.1\r\n\r\n", "first" },
     { "capital name found by the lower-case search", "GET /tone3000-auth?API_KEY=Upper HTTP/1.1\r\n\r\n", "Upper" },
     { "empty pieces skipped", "GET /tone3000-auth?&&api_key=z&& HTTP/1.1\r\n\r\n", "z" },
-    { "key only in a header line", "GET /favicon.ico HTTP/1.1\r\nReferer: http://h/?api_key=fromHeader&x=1\r\n\r\n", "fromHeader" },
+    // A page can make the browser send headers of its choosing: only the request line counts.
+    { "key only in a header line is not taken", "GET /favicon.ico HTTP/1.1\r\nReferer: http://h/?api_key=fromHeader&x=1\r\n\r\n", "" },
+    { "key only in a cookie is not taken", "GET /tone3000-auth HTTP/1.1\r\nCookie: api_key=fromCookie\r\n\r\n", "" },
+    { "key outside the query is not taken", "GET /api_key=inPath HTTP/1.1\r\n\r\n", "" },
     { "request line without CRLF", "GET /tone3000-auth?api_key=noLineEnd HTTP/1.1", "noLineEnd" },
     { "empty value", "GET /tone3000-auth?api_key= HTTP/1.1\r\n\r\n", "" },
     { "no key", "GET /tone3000-auth HTTP/1.1\r\n\r\n", "" },
@@ -59,6 +62,36 @@ INSTANTIATE_TEST_SUITE_P (Requests, CallbackKeyExtraction, testing::ValuesIn (ke
                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ");
                               return name.replaceCharacter (' ', '_').toStdString();
                           });
+
+TEST (Tone3000CallbackOrigin, OnlyRequestsForOurOwnAddressFromNoOtherSiteMayBringAKey)
+{
+    struct Row
+    {
+        const char* name;
+        const char* headers;
+        bool ours;
+    };
+    const Row rows[] = {
+        { "our host and port", "Host: 127.0.0.1:39213\r\n", true },
+        { "our own origin", "Host: 127.0.0.1:39213\r\nOrigin: http://127.0.0.1:39213\r\n", true },
+        { "header names in any case", "hOsT:127.0.0.1:39213\r\n", true },
+        { "no host", "", false },
+        { "host without the port", "Host: 127.0.0.1\r\n", false },
+        { "another port", "Host: 127.0.0.1:39214\r\n", false },
+        { "a rebound name", "Host: evil.test:39213\r\n", false },
+        { "localhost", "Host: localhost:39213\r\n", false },
+        { "two hosts", "Host: 127.0.0.1:39213\r\nHost: evil.test\r\n", false },
+        { "another site's page", "Host: 127.0.0.1:39213\r\nOrigin: https://evil.test\r\n", false },
+        { "a sandboxed page", "Host: 127.0.0.1:39213\r\nOrigin: null\r\n", false },
+    };
+    for (const auto& row : rows)
+    {
+        const auto request = juce::String ("GET /tone3000-auth?api_key=k HTTP/1.1\r\n") + row.headers + "\r\n";
+        EXPECT_EQ (isOwnTone3000CallbackRequest (request, 39213), row.ours) << row.name;
+    }
+    // A Host line in the body, after the header block, does not count.
+    EXPECT_FALSE (isOwnTone3000CallbackRequest ("GET / HTTP/1.1\r\n\r\nHost: 127.0.0.1:39213\r\n", 39213));
+}
 
 TEST (Tone3000QueryValue, ValueEndsAtAmpersandSpaceOrLineEnd)
 {

@@ -185,8 +185,8 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
         juce::String faults;
         juce::String error;
         juce::String status;
-        // A cut answer ends before the stream is handed over or after part of the body arrived,
-        // as the connection's timing falls: either outcome is a failure that says so.
+        // A cut answer is found out by its announced length, or, should the connection end
+        // before the answer's head arrived, is no answer at all: either outcome says so.
         juce::String otherError = {};
         juce::String otherStatus = {};
     };
@@ -202,9 +202,10 @@ TEST_F (Tone3000Search_, ErrorsAndStatusMessages)
         { "slow answer", "test-key", R"([{"path": "/api/v1/tones/search", "delayMs": 7000}])", "No response from Tone3000",
           "Tone3000 search failed: No response from Tone3000" },
         { "not JSON", "test-key", answer ("<html>"), "Invalid JSON response", "Tone3000: no downloadable NAM models matched this filter" },
-        { "cut answer", "test-key", R"([{"path": "/api/v1/tones/search", "truncateAfter": 12}])", "No response from Tone3000",
-          "Tone3000 search failed: No response from Tone3000", "Invalid JSON response",
-          "Tone3000: no downloadable NAM models matched this filter" },
+        { "cut answer", "test-key", R"([{"path": "/api/v1/tones/search", "truncateAfter": 12}])",
+          "The answer was cut off before all of it arrived",
+          "Tone3000 search failed: The answer was cut off before all of it arrived", "No response from Tone3000",
+          "Tone3000 search failed: No response from Tone3000" },
         { "answer is an array", "test-key", answer ("[1]"), "Malformed response object",
           "Tone3000: no downloadable NAM models matched this filter" },
         { "no data array", "test-key", answer (R"({"data": {"id": 1}})"), "Response missing data array",

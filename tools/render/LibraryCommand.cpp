@@ -9,6 +9,7 @@
 #include "StateOptions.h"
 #include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "platform/UntrustedText.h"
 
 namespace rigforge::render
 {
@@ -98,6 +99,9 @@ LibraryOptions parseLibraryOptions (Arguments& args)
     }
     if (options.tokenGiven && options.stateIn != juce::File())
         throw ToolError ("--token and --state cannot be used together");
+    // A key with control characters would become extra request headers.
+    if (options.tokenGiven && ! isHeaderSafeText (options.token.trim()))
+        throw ToolError ("--token holds control characters");
     if (isDownload && options.positional.trim().isEmpty())
         throw ToolError ("library download needs MODEL_URL (see --help)");
     if (isDownload && (options.input == juce::File()) != (options.output == juce::File()))
@@ -151,8 +155,10 @@ std::unique_ptr<RigforgeAudioProcessor> makeProcessor (const LibraryOptions& opt
     }
     if (options.tokenGiven)
     {
+        auto key = options.token.trim();
+        OnlineSession forgotten;
         const StateLock::ScopedLockType lock (processor->getRigState().stateLock);
-        processor->getRigState().settings.tone3000ApiToken = options.token.trim();
+        processor->getRigState().replaceOnlineKeyLocked (key, forgotten);
     }
     return processor;
 }

@@ -1,6 +1,7 @@
 #include "Tone3000Snapshot.h"
 
 #include "online/Tone3000Grouping.h"
+#include "platform/UntrustedText.h"
 #include "platform/XErrorTolerance.h"
 #include "ui/HeaderBar.h"
 
@@ -105,6 +106,8 @@ bool parseTone3000SnapshotOption (const juce::String& option, Arguments& args, T
 
 void checkTone3000SnapshotOptions (const Tone3000SnapshotOptions& options)
 {
+    if (! isHeaderSafeText (options.token))
+        throw ToolError ("snapshot: --token holds control characters");
     if ((options.service.isNotEmpty() || options.token.isNotEmpty()) && ! options.wanted())
         throw ToolError ("snapshot: --service and --token go with --search");
     if (options.searchGiven && options.promptGiven)

@@ -45,6 +45,7 @@ void SavedRigState::store (RigState& state, const StateCodec::Restored& restored
     auto cabNamPath = restored.assets.cabNamPath;
     auto lastModelBrowseDir = saved.lastModelBrowseDir, lastCabNamBrowseDir = saved.lastCabNamBrowseDir;
     auto apiToken = saved.tone3000ApiToken;
+    OnlineSession forgottenSession;
     {
         const StateLock::ScopedLockType lock (state.stateLock);
         auto& assets = state.assets;
@@ -60,7 +61,9 @@ void SavedRigState::store (RigState& state, const StateCodec::Restored& restored
         settings.loadDefaultModelOnLaunch = saved.loadDefaultModelOnLaunch;
         settings.lastModelBrowseDir.swapWith (lastModelBrowseDir);
         settings.lastCabNamBrowseDir.swapWith (lastCabNamBrowseDir);
-        settings.tone3000ApiToken.swapWith (apiToken);
+        // The key and the session change in one step: no worker can pair the restored key
+        // with the old session, or store a session exchanged for the old key.
+        state.replaceOnlineKeyLocked (apiToken, forgottenSession);
     }
     auto& settings = state.settings;
     settings.debugLoggingEnabled = saved.debugLoggingEnabled;

@@ -117,7 +117,10 @@ void StateReader::readSettings (SavedSettings& settings) const
     settings.noiseGateThresholdDb = number (root, noiseGateThresholdDb, PostAmpExpander::kDefaultThresholdDb);
     settings.lastModelBrowseDir = existingFolderOrEmpty (trimmedText (lastModelBrowseDir));
     settings.lastCabNamBrowseDir = existingFolderOrEmpty (trimmedText (lastCabNamBrowseDir));
+    // A key with control characters would become extra request headers: it is refused.
     settings.tone3000ApiToken = trimmedText (tone3000ApiToken);
+    if (! isHeaderSafeText (settings.tone3000ApiToken))
+        settings.tone3000ApiToken = {};
 }
 
 SavedScenes StateReader::readScenes() const

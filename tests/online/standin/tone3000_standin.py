@@ -54,6 +54,12 @@ Scripting it (JSON bodies; every answer is JSON)
                               "extraLength": N       announce N bytes more than are sent
                               "stallAfter": N, "stallMs": M   send N body bytes, wait M ms,
                                                      then send the rest
+                              "location": U          with "status": a redirect to U
+                              "trickleBps": N        send the body N bytes a second
+                              "hugeBytes": N         answer 200 with N bytes of "x" (sent in
+                                                     64 KB pieces, as long as the client
+                                                     reads); "hideLength": true sends no
+                                                     length and closes at the end
     GET  /_control/log      {"requests": [{"method","path","query","authorization","body"}]}
     POST /_control/reset    back to the defaults: config, tokens, faults and log
 """
@@ -177,10 +183,19 @@ class Handler(BaseHTTPRequestHandler):
                 cut = int(fault["truncateAfter"])
         self.send_response(status)
         self.send_header("Content-Type", content_type)
+        if fault and "location" in fault:
+            self.send_header("Location", fault["location"])
         self.send_header("Content-Length", str(len(payload) + extra))
         self.end_headers()
         body = payload if cut is None else payload[:cut]
         try:
+            if fault and "trickleBps" in fault:
+                rate = max(1, int(fault["trickleBps"]))
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(1.0 / rate)
+                body = b""
             if fault and "stallAfter" in fault:
                 split = int(fault["stallAfter"])
                 self.wfile.write(body[:split])
@@ -197,6 +212,26 @@ class Handler(BaseHTTPRequestHandler):
                 self.connection.shutdown(2)
             except OSError:
                 pass
+
+    def send_huge(self, size, hide_length):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if hide_length:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(size))
+        self.end_headers()
+        piece = b"x" * 65536
+        sent = 0
+        try:
+            while sent < size:
+                count = min(len(piece), size - sent)
+                self.wfile.write(piece[:count])
+                sent += count
+            self.wfile.flush()
+        except OSError:
+            self.close_connection = True
 
     def send_json(self, status, obj, fault=None):
         self.send_bytes(status, json.dumps(obj).encode("utf-8"), fault=fault)
@@ -240,6 +275,8 @@ class Handler(BaseHTTPRequestHandler):
                 except OSError:
                     pass
                 return
+            if "hugeBytes" in fault:
+                return self.send_huge(int(fault["hugeBytes"]), bool(fault.get("hideLength")))
             if "status" in fault:
                 return self.send_bytes(int(fault["status"]), fault.get("body", "").encode("utf-8"),
                                        "text/plain", fault)
