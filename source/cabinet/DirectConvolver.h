@@ -23,10 +23,8 @@ public:
     int getNumTaps() const noexcept { return numTaps; }
 
 private:
-    /** Outputs computed together, four SIMD registers' worth. */
+    /** Outputs the kernel computes together: the window has room for one whole last group. */
     static constexpr int kGroupSize = 32;
-
-    void convolveGroup (int first, float* output, int count) const noexcept;
 
     int numTaps = 0;
     int capacity = 0;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "nam/isa/InstructionSet.h"
+
 namespace rigforge
 {
 namespace
@@ -82,14 +84,9 @@ void RealFft::inverse (float* re, float* im, float* time) const noexcept
     fftwf_execute_split_dft_c2r (static_cast<fftwf_plan> (inversePlan), re, im, time);
 }
 
-void multiplyAccumulate (const float* __restrict aRe, const float* __restrict aIm, const float* __restrict bRe,
-                         const float* __restrict bIm, float* __restrict accRe, float* __restrict accIm,
+void multiplyAccumulate (const float* aRe, const float* aIm, const float* bRe, const float* bIm, float* accRe, float* accIm,
                          int count) noexcept
 {
-    for (int k = 0; k < count; ++k)
-    {
-        accRe[k] += aRe[k] * bRe[k] - aIm[k] * bIm[k];
-        accIm[k] += aRe[k] * bIm[k] + aIm[k] * bRe[k];
-    }
+    nam::isa::kernels().spectrumMultiplyAdd (aRe, aIm, bRe, bIm, accRe, accIm, count);
 }
 } // namespace rigforge

@@ -13,6 +13,7 @@
 #include "RenderTool.h"
 #include "SnapshotCommand.h"
 #include "TunerCommand.h"
+#include "nam/isa/InstructionSet.h"
 
 using namespace rigforge::render;
 
@@ -41,6 +42,8 @@ void printHelp()
     std::cout << "rigforge-render: run Rigforge offline over WAV files.\n"
                  "rigforge-render --version prints the version.\n\n"
               << chainCommandHelp();
+    std::cout << "\nAny command also takes --isa baseline|avx2|avx512|auto: the instruction-set level of the\n"
+                 "model engine's and the convolution's kernels (default auto, the best this CPU runs).\n";
     for (const auto& command : subcommands)
         if (juce::String (command.name) != "chain")
             std::cout << "\n" << command.help();
@@ -48,8 +51,26 @@ void printHelp()
     std::cout << "\nParameters for --set:\n" << describeSettableIds (processor) << "\n";
 }
 
+/** Takes "--isa LEVEL" out of the arguments and sets the kernels' level before anything is built. */
+void applyIsaOption (std::vector<juce::String>& args)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] != "--isa")
+            continue;
+        if (i + 1 >= args.size())
+            throw ToolError ("--isa needs a value");
+        const auto error = nam::isa::applyLevelOption (args[i + 1].toStdString());
+        if (! error.empty())
+            throw ToolError (error);
+        args.erase (args.begin() + (std::ptrdiff_t) i, args.begin() + (std::ptrdiff_t) i + 2);
+        return;
+    }
+}
+
 int dispatch (std::vector<juce::String> args)
 {
+    applyIsaOption (args);
     if (! args.empty() && (args.front() == "--help" || args.front() == "-h" || args.front() == "help"))
     {
         printHelp();

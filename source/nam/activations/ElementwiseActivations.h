@@ -8,6 +8,7 @@
 
 #include "nam/activations/Activation.h"
 #include "nam/activations/FastTanh.h"
+#include "nam/isa/InstructionSet.h"
 
 namespace nam::activations
 {
@@ -19,17 +20,14 @@ inline void applyEach (float* data, long count, Function&& function) noexcept
         data[i] = function (data[i]);
 }
 
-/** Eigen's vectorised single-precision tanh: within 3e-7 of the C library's (a few ULP), several
-    times faster, which is what keeps models that use the exact tanh playable. */
+/** Eigen's vectorised single-precision tanh (compiled for the active instruction-set level):
+    within 3e-7 of the C library's (a few ULP), several times faster, which is what keeps models
+    that use the exact tanh playable. */
 class ActivationTanh : public Activation
 {
 public:
     using Activation::apply;
-    void apply (float* data, long count) override
-    {
-        Eigen::Map<Eigen::ArrayXf> values (data, count);
-        values = values.tanh();
-    }
+    void apply (float* data, long count) override { isa::kernels().tanh (data, count); }
 };
 
 class ActivationHardTanh : public Activation
@@ -46,7 +44,7 @@ class ActivationFastTanh : public Activation
 {
 public:
     using Activation::apply;
-    void apply (float* data, long count) override { applyEach (data, count, fastTanh); }
+    void apply (float* data, long count) override { isa::kernels().fastTanh (data, count); }
 };
 
 class ActivationReLU : public Activation

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nam/activations/ActivationRegistry.h"
+#include "nam/isa/InstructionSet.h"
 #include "nam/loader/ConfigReading.h"
 
 namespace nam::lstm
@@ -68,7 +69,7 @@ int LSTM::prewarmSamples()
     return std::max (1, (int) samples);
 }
 
-void LSTM::step()
+void LSTM::step (const isa::KernelTable& kernels)
 {
     if (cells.empty())
     {
@@ -79,9 +80,9 @@ void LSTM::step()
     }
 
     const bool fast = activations::usingFastTanh();
-    cells.front().process (inputVector, fast);
+    cells.front().process (inputVector, fast, kernels);
     for (size_t layer = 1; layer < cells.size(); ++layer)
-        cells[layer].process (cells[layer - 1].hiddenState(), fast);
+        cells[layer].process (cells[layer - 1].hiddenState(), fast, kernels);
 
     outputVector.noalias() = headWeight * cells.back().hiddenState();
     outputVector += headBias;
@@ -89,11 +90,12 @@ void LSTM::step()
 
 void LSTM::process (double** input, double** output, int numFrames)
 {
+    const auto& kernels = isa::kernels(); // the level's kernels, looked up once per block
     for (int frame = 0; frame < numFrames; ++frame)
     {
         for (int channel = 0; channel < inChannels(); ++channel)
             inputVector (channel) = (float) input[channel][frame];
-        step();
+        step (kernels);
         for (int channel = 0; channel < outChannels(); ++channel)
             output[channel][frame] = (double) outputVector (channel);
     }

@@ -25,7 +25,7 @@ public:
     int prewarmSamples() override;
 
 private:
-    void step();
+    void step (const isa::KernelTable& kernels);
 
     Eigen::MatrixXf headWeight;
     Eigen::VectorXf headBias;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "nam/activations/FastTanh.h"
+#include "nam/isa/InstructionSet.h"
 
 namespace nam::lstm
 {
@@ -10,6 +11,8 @@ namespace
 {
 // Gate order inside ifgo: input, forget, cell candidate, output.
 constexpr int kGateCount = 4;
+// The gate rows are padded to a multiple of this for the kernels' vectors.
+constexpr int kRowPadding = 16;
 
 float exactSigmoid (float x) noexcept { return 1.0f / (1.0f + std::exp (-x)); }
 float exactTanh (float x) noexcept { return std::tanh (x); }
@@ -18,12 +21,26 @@ float exactTanh (float x) noexcept { return std::tanh (x); }
 LSTMCell::LSTMCell (int inputs, int hidden)
     : inputSize (inputs),
       hiddenSize (hidden),
+      paddedGateRows ((kGateCount * hidden + kRowPadding - 1) / kRowPadding * kRowPadding),
       weight (Eigen::MatrixXf::Zero (kGateCount * hidden, inputs + hidden)),
       bias (Eigen::VectorXf::Zero (kGateCount * hidden)),
       xh (Eigen::VectorXf::Zero (inputs + hidden)),
-      ifgo (Eigen::VectorXf::Zero (kGateCount * hidden)),
+      ifgo (Eigen::VectorXf::Zero (paddedGateRows)),
       c (Eigen::VectorXf::Zero (hidden))
 {
+    pack();
+}
+
+void LSTMCell::pack()
+{
+    const auto rows = (size_t) paddedGateRows;
+    packedWeight.assign (rows * (size_t) weight.cols(), 0.0f);
+    for (Eigen::Index column = 0; column < weight.cols(); ++column)
+        for (Eigen::Index row = 0; row < weight.rows(); ++row)
+            packedWeight[(size_t) column * rows + (size_t) row] = weight (row, column);
+    packedBias.assign (rows, 0.0f);
+    for (Eigen::Index row = 0; row < bias.size(); ++row)
+        packedBias[(size_t) row] = bias (row);
 }
 
 long long LSTMCell::weightCount (int inputs, int hidden)
@@ -44,6 +61,7 @@ void LSTMCell::setWeights (WeightReader& weights)
         xh (inputSize + j) = weights.next();
     for (int j = 0; j < hiddenSize; ++j)
         c (j) = weights.next();
+    pack();
 }
 
 template <typename Tanh, typename Sigmoid>
@@ -59,9 +77,14 @@ void LSTMCell::updateStates (Tanh tanh, Sigmoid sigmoid)
 
 void LSTMCell::process (const Eigen::Ref<const Eigen::VectorXf>& x, bool fast)
 {
+    process (x, fast, isa::kernels());
+}
+
+void LSTMCell::process (const Eigen::Ref<const Eigen::VectorXf>& x, bool fast, const isa::KernelTable& kernels)
+{
     xh.head (inputSize) = x;
-    ifgo.noalias() = weight * xh;
-    ifgo += bias;
+    kernels.gateProduct (packedWeight.data(), (int) weight.rows(), paddedGateRows, (int) weight.cols(), xh.data(), packedBias.data(),
+                         ifgo.data());
     if (fast)
         updateStates (activations::fastTanh, activations::fastSigmoid);
     else
