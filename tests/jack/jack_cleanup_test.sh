@@ -15,8 +15,11 @@ for tool in jackd jalv setsid timeout; do
 done
 name="rigforge-test-$(printf %s "$build" | cksum | cut -d' ' -f1)" # the host test's server name
 uid=$(id -u)
-log=$(mktemp /tmp/rigforge-jack-cleanup-XXXXXX)
-trap 'rm -f "$log"' EXIT
+# The runs keep their work folders in ours: the killed one cannot remove its own.
+scratch=$(mktemp -d /tmp/rigforge-jack-cleanup-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
+log="$scratch/run.log"
 entries() { ls /dev/shm/jack_sem."$uid"_"$name"_* /dev/shm/jack_"$name"_"$uid"_* 2>/dev/null || true; }
 
 # 1. A run killed outright once its server and rig are up.

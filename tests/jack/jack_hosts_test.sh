@@ -39,7 +39,7 @@ done
 if [ "$mode" = lv2 ]; then command -v jalv >/dev/null || { echo "skip: jalv is not installed"; exit 77; }; fi
 if [ "$mode" != lv2 ]; then command -v xvfb-run >/dev/null || { echo "skip: xvfb-run is not installed"; exit 77; }; fi
 
-work=$(mktemp -d /tmp/rigforge-jack-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/rigforge-jack-XXXXXX")
 client_pids=() # stopped first: they close their JACK connections while the server still runs
 server_pid=
 cleanup() {
