@@ -1,12 +1,21 @@
 #!/usr/bin/env python3
 """Checks a rig output recorded on JACK against rigforge-render's output for the same input.
 
-usage: compare_recording.py RECORDED.wav RENDERED.wav
+usage: compare_recording.py [--segment SECONDS] RECORDED.wav RENDERED.wav
 
-Both are compared over the same stretch for overall level and for the level in octave bands
-(the spectrum's shape). Standard library only: the band levels come from an averaged periodogram
-(Hann-windowed 2048-sample frames through a radix-2 FFT written out here), summed over each
-octave band's bins.
+Both are compared over the same stretch (from the first second to at most the fourth) for overall
+level and for the level in octave bands (the spectrum's shape). Standard library only: the band
+levels come from an averaged periodogram (Hann-windowed 2048-sample frames through a radix-2 FFT
+written out here), summed over each octave band's bins.
+
+The stretch is cut into segments of one click of the input (--segment, default 0.25 s: jack_metro
+at 240 bpm), each segment is compared on its own, and the median of the segments' differences
+decides. On a machine without real-time scheduling the dummy JACK driver misses periods now and
+then; in such a period the tone the recorder took and the tone the rig played can differ (one
+256-frame block of the click out of place), and the render of the recorded tone then carries a
+click the recording does not: one such block raised the render's bands above 2 kHz by 3-12 dB
+over the whole stretch. A few missed periods change a few segments; a rig that plays otherwise
+than the render changes every segment.
 """
 import cmath
 import math
@@ -89,29 +98,64 @@ def band_levels(x, rate):
     return levels
 
 
-def main():
-    recorded, rate = read_first_channel(sys.argv[1])
-    rendered, render_rate = read_float_wav_first_channel(sys.argv[2])
-    if rate != render_rate:
-        raise SystemExit("rates differ: %d and %d" % (rate, render_rate))
-    # Skip the first second (the render starts from silence) and compare two seconds.
-    start, length = rate, min(2 * rate, len(recorded) - rate, len(rendered) - rate)
-    if length < rate // 2:
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else 0.5 * (ordered[middle - 1] + ordered[middle])
+
+
+def compare(recorded, rendered, rate, segment_seconds):
+    """Returns the lines to print and the failures."""
+    # Skip the first second (the render starts from silence) and compare up to three seconds.
+    start, length = rate, min(3 * rate, len(recorded) - rate, len(rendered) - rate)
+    segment = int(round(segment_seconds * rate))
+    count = length // segment if segment > 0 else 0
+    if count < 3:
         raise SystemExit("recordings too short")
-    a, b = recorded[start:start + length], rendered[start:start + length]
-    failures = []
+    a, b = recorded[start:start + count * segment], rendered[start:start + count * segment]
+    pieces = [(a[i * segment:(i + 1) * segment], b[i * segment:(i + 1) * segment]) for i in range(count)]
+    lines, failures = [], []
+
     level_a, level_b = rms_db(a), rms_db(b)
-    print("level: recorded %.2f dBFS, rendered %.2f dBFS" % (level_a, level_b))
+    level_difference = median([rms_db(x) - rms_db(y) for x, y in pieces])
+    lines.append("level: recorded %.2f dBFS, rendered %.2f dBFS; median difference over %d segments %.2f dB"
+                 % (level_a, level_b, count, level_difference))
     if level_a < -60.0:
         failures.append("the recording is silent")
-    if abs(level_a - level_b) > LEVEL_TOLERANCE_DB:
-        failures.append("levels differ by %.2f dB" % (level_a - level_b))
-    bands_a, bands_b = band_levels(a, rate), band_levels(b, rate)
-    loudest = max(bands_b)
-    for centre, la, lb in zip(BANDS_HZ, bands_a, bands_b):
-        print("band %5d Hz: recorded %7.2f dB, rendered %7.2f dB" % (centre, la, lb))
-        if lb > loudest - 40.0 and abs(la - lb) > BAND_TOLERANCE_DB:
-            failures.append("band %d Hz differs by %.2f dB" % (centre, la - lb))
+    if abs(level_difference) > LEVEL_TOLERANCE_DB:
+        failures.append("levels differ by %.2f dB" % level_difference)
+
+    bands = [(band_levels(x, rate), band_levels(y, rate)) for x, y in pieces]
+    # Which bands count is decided on the segments' medians too: a click in one segment would
+    # otherwise lift a band that the rig leaves 40 dB down into the comparison.
+    typical_a = [median([la[index] for la, _ in bands]) for index in range(len(BANDS_HZ))]
+    typical_b = [median([lb[index] for _, lb in bands]) for index in range(len(BANDS_HZ))]
+    loudest = max(typical_b)
+    for index, centre in enumerate(BANDS_HZ):
+        differences = [la[index] - lb[index] for la, lb in bands]
+        difference = median(differences)
+        outliers = sum(1 for d in differences if abs(d - difference) > BAND_TOLERANCE_DB)
+        lines.append("band %5d Hz: recorded %7.2f dB, rendered %7.2f dB (segment medians); median difference %6.2f dB (%d of %d segments off it)"
+                     % (centre, typical_a[index], typical_b[index], difference, outliers, count))
+        if typical_b[index] > loudest - 40.0 and abs(difference) > BAND_TOLERANCE_DB:
+            failures.append("band %d Hz differs by %.2f dB" % (centre, difference))
+    return lines, failures
+
+
+def main():
+    args = sys.argv[1:]
+    segment_seconds = 0.25
+    if len(args) == 4 and args[0] == "--segment":
+        segment_seconds, args = float(args[1]), args[2:]
+    if len(args) != 2:
+        raise SystemExit("usage: compare_recording.py [--segment SECONDS] RECORDED.wav RENDERED.wav")
+    recorded, rate = read_first_channel(args[0])
+    rendered, render_rate = read_float_wav_first_channel(args[1])
+    if rate != render_rate:
+        raise SystemExit("rates differ: %d and %d" % (rate, render_rate))
+    lines, failures = compare(recorded, rendered, rate, segment_seconds)
+    for line in lines:
+        print(line)
     for failure in failures:
         print("FAIL: " + failure)
     sys.exit(1 if failures else 0)

@@ -9,41 +9,67 @@
 # together, rigforge-render plays the recorded tone through the same rig (first factory scene,
 # default model and its cabinet), and compare_recording.py checks level and spectrum.
 # Exit code 77 (a skip for CTest) when the JACK tools or jalv are not installed (scripts/setup --tests).
+#
+# The script never outlives its deadline (RIGFORGE_JACK_TEST_DEADLINE seconds, default 150, below
+# CTest's 180) and leaves no process and no JACK server entry behind: on every exit, signal or
+# deadline it stops its children (clients first, then the server, then the X server), each after
+# a grace period with SIGKILL, and it removes its server's entries from /dev/shm. A run killed
+# outright (SIGKILL) cannot do that; the next run removes what it left before it starts.
 set -euo pipefail
 mode=$1
 build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+
+# The whole run goes under timeout(1), which makes it a process group of its own and signals the
+# whole group at the deadline: a child blocked on a dead server (jack_rec, a client closing) ends
+# too, and this script's traps then stop the rest and clean up.
+if [ -z "${RIGFORGE_JACK_TEST_GUARDED:-}" ]; then
+  export RIGFORGE_JACK_TEST_GUARDED=1
+  exec timeout --kill-after=15 "${RIGFORGE_JACK_TEST_DEADLINE:-150}" "$0" "$@"
+fi
+
 artefacts="$build/rigforge_core_artefacts/Release"
 render="$build/rigforge-render"
 uri="https://rigforge.org/plugins/rigforge"
+source "$here/jack_server.sh"
 
-for tool in jackd jack_lsp jack_connect jack_metro jack_rec python3; do
+for tool in jackd jack_lsp jack_connect jack_metro jack_rec python3 timeout; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is not installed (scripts/setup --tests)"; exit 77; }
 done
 if [ "$mode" = lv2 ]; then command -v jalv >/dev/null || { echo "skip: jalv is not installed"; exit 77; }; fi
 if [ "$mode" != lv2 ]; then command -v xvfb-run >/dev/null || { echo "skip: xvfb-run is not installed"; exit 77; }; fi
 
-work=$(mktemp -d /tmp/rigforge-jack-XXXXXX)
-pids=()
-xvfb_pid=
+work=$(mktemp -d "${TMPDIR:-/tmp}/rigforge-jack-XXXXXX")
+client_pids=() # stopped first: they close their JACK connections while the server still runs
+server_pid=
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # xvfb-run stops its X server itself once the application has ended; killing it would leave
-  # the server behind.
-  if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
+  local status=$?
+  trap - EXIT INT TERM HUP
+  set +e
+  stop_processes 5 "${client_pids[@]}"
+  [ -n "$server_pid" ] && stop_processes 5 "$server_pid"
+  # Whatever else this script started: xvfb-run and its X server (xvfb-run stops the server only
+  # when it ends normally), a jack_rec cut short by a signal.
+  stop_processes 5 $(descendants_of $$)
+  wait 2>/dev/null
+  remove_server_entries "$JACK_DEFAULT_SERVER"
+  [ -n "$server_pid" ] && rm -f "$server_record"
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
+for signal in INT TERM HUP; do
+  trap 'echo "FAIL: stopped by SIG'"$signal"' (deadline or CTest timeout); stopping the children"; exit 1' "$signal"
+done
 
 # The player's folders and the standalone's settings live in the test's own home.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME"
-# One fixed server name (CTest runs these tests one at a time): JACK's shared registry holds at
-# most eight servers and frees the entry of a server that died without cleaning up only when a
-# server of the same name starts again, so a name per run filled it after a few killed runs
-# ("Too many servers already active").
-export JACK_DEFAULT_SERVER="rigforge-test"
+# One server name per build folder: CTest runs these tests one at a time, and other checkouts on
+# the same machine run theirs under their own name. JACK's shared registry holds at most eight
+# servers; the entry of a server that died without cleaning up is freed only when a server of the
+# same name starts, or by the clean-up before the start below.
+export JACK_DEFAULT_SERVER="rigforge-test-$(printf %s "$build" | cksum | cut -d' ' -f1)"
 
 wait_for_port() { # PATTERN SECONDS
   for _ in $(seq 1 $(( $2 * 10 ))); do
@@ -66,9 +92,9 @@ start_standalone() {
 XML
   # The application writes its own process id so that it is stopped before its X server.
   xvfb-run -a sh -c 'echo $$ > "$0"; exec "$1"' "$work/app.pid" "$artefacts/Standalone/Rigforge" > "$work/standalone.log" 2>&1 &
-  xvfb_pid=$!
   for _ in $(seq 1 100); do [ -s "$work/app.pid" ] && break; sleep 0.1; done
-  pids=("$(cat "$work/app.pid")" "${pids[@]}")
+  [ -s "$work/app.pid" ] || { echo "FAIL: the standalone did not start under xvfb-run"; cat "$work/standalone.log"; exit 1; }
+  client_pids+=("$(cat "$work/app.pid")")
 }
 
 if [ "$mode" = no-server ]; then
@@ -81,8 +107,12 @@ if [ "$mode" = no-server ]; then
   exit 0
 fi
 
+server_record="$build/Testing/jack-test-server.pids"
+mkdir -p "$build/Testing"
+remove_stale_server_entries "$JACK_DEFAULT_SERVER" "$server_record"
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
-pids+=($!)
+server_pid=$!
+record_server "$server_record" "$server_pid"
 wait_for_port "system:playback_1" 10
 
 case "$mode" in
@@ -92,7 +122,7 @@ case "$mode" in
     mkfifo "$work/jalv.in"
     exec 3<>"$work/jalv.in"
     jalv -n rig "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
-    pids+=($!)
+    client_pids+=($!)
     client=rig
     ;;
   standalone)
@@ -110,15 +140,19 @@ outputs=$(jack_lsp -p | awk -v c="^$client:" '$0 ~ c {port=$0; next} port != "" 
 [ "$(echo "$outputs" | grep -c .)" -ge 2 ] || { echo "FAIL: $client shows fewer than two output ports"; exit 1; }
 
 jack_metro -n metro -b 240 -f 220 -D 100 > "$work/metro.log" 2>&1 &
-pids+=($!)
+client_pids+=($!)
 wait_for_port "metro:240_bpm" 10
 for port in $inputs; do jack_connect metro:240_bpm "$port"; done
-# The rig loads its default model on a worker thread at start; give it time to play. On a busy
-# machine that can take longer than the wait, and the recording then holds the rig without its
-# amplifier: a second recording, a few seconds later, tells that apart from a real difference.
+# The rig loads its default model on a worker thread at start; give it time to play. Under a
+# sanitizer or on a fully loaded machine that can take longer than the wait, and the recording
+# then holds the rig without its amplifier: a second recording, a few seconds later, tells that
+# apart from a real difference. (Missed periods of the dummy driver are the comparison's concern:
+# see compare_recording.py.)
 first_output=$(echo "$outputs" | head -n 1)
 record_and_compare() {
-  jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
+  # jack_rec ends after its duration only while the server runs its cycle: bounded here as well,
+  # in the script's process group (--foreground), so that the deadline reaches it at once.
+  timeout --foreground --kill-after=2 20 jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
 
   # The recorded tone (second channel) through the same rig in-process.
   python3 - "$work/recorded.wav" "$work/tone.wav" <<'PY'
