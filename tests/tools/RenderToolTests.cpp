@@ -159,4 +159,48 @@ TEST_F (RenderTool, ProcessesStereoFilesInAnyBlockSize)
     EXPECT_EQ (rendered.getNumSamples(), 10007);
     EXPECT_GT (rendered.getMagnitude (0, 5000, 5000), 0.01f);
 }
+
+TEST_F (RenderTool, TheWholeRigSoundsTheSameInEveryBlockSize)
+{
+    // Every unit that modulates, fades or runs in stretches is on: the host's block size must
+    // not change a single sample (nothing moves during the render, so no parameter smoothing).
+    const double rate = 48000.0;
+    std::vector<float> input;
+    for (int pluck = 0; pluck < 3; ++pluck)
+        for (float sample : pluckedString (98.0 * (1 + pluck), rate, 4000, (unsigned) pluck + 1))
+            input.push_back (sample);
+    const auto in = writeInput ("plucks.wav", input, rate);
+    const juce::StringArray rig { "--default-model", "--synthetic-cab", "--set", "comp_on=1", "--set", "katana_on=1",
+                                  "--set", "aqua_on=1", "--set", "chorus_on=1", "--set", "biamp_on=1", "--set", "eq_on=1",
+                                  "--set", "vidov_trem_on=1", "--set", "vidov_reverb_on=1" };
+    auto render = [&] (int block, int reverbMode)
+    {
+        const auto out = folder.getChildFile ("out-" + juce::String (block) + "-" + juce::String (reverbMode) + ".wav");
+        juce::StringArray arguments { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", juce::String (block),
+                                      "--set", "vidov_reverb_mode=" + juce::String (reverbMode) };
+        arguments.addArray (rig);
+        const auto result = runRenderTool (arguments);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        double outRate = 0;
+        return readWav (out, outRate);
+    };
+    auto largestDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = a.getNumSamples() == b.getNumSamples() ? 0.0f : 1.0e9f;
+        for (int channel = 0; channel < 2 && largest == 0.0f; ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+        return largest;
+    };
+    // The spring (its own LFOs and stretches) at every block size; plate and hall at two.
+    const std::vector<std::pair<int, std::vector<int>>> cases { { 2, { 1, 32, 64, 512, 4096 } }, { 0, { 64, 4096 } }, { 1, { 64, 4096 } } };
+    for (const auto& [mode, blocks] : cases)
+    {
+        const auto reference = render (512, mode);
+        ASSERT_EQ (reference.getNumSamples(), (int) input.size());
+        EXPECT_GT (reference.getMagnitude (0, 0, reference.getNumSamples()), 0.01f);
+        for (int block : blocks)
+            EXPECT_EQ (largestDifference (render (block, mode), reference), 0.0f) << "block " << block << ", reverb mode " << mode;
+    }
+}
 } // namespace
