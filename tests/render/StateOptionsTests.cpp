@@ -113,4 +113,20 @@ TEST_F (RenderStateOptions, aStateWhoseModelFailsToLoadEndsTheToolWithTheLoadsSt
     EXPECT_EQ (restored.exitCode, 2);
     EXPECT_TRUE (restored.output.contains ("Model load failed: ")) << restored.output;
 }
+
+TEST_F (RenderStateOptions, aRigSavedWithTheDefaultModelPlaysTheDefaultModel)
+{
+    // The saved state names no model file, only that the default model played; restored, the
+    // rig must play it (and its cabinet) again, not render without an amplifier.
+    const auto saved = runTool ({ "--in", path ("di.wav"), "--out", path ("direct.wav"), "--default-model", "--synthetic-cab",
+                                  "--save-state", path ("rig.state") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    const auto bare = runTool ({ "--in", path ("di.wav"), "--out", path ("bare.wav") });
+    ASSERT_EQ (bare.exitCode, 0) << bare.output;
+    ASSERT_NE (contentOf (folder.file ("direct.wav")), contentOf (folder.file ("bare.wav")));
+
+    const auto restored = runTool ({ "--in", path ("di.wav"), "--out", path ("restored.wav"), "--state", path ("rig.state") });
+    ASSERT_EQ (restored.exitCode, 0) << restored.output;
+    EXPECT_EQ (contentOf (folder.file ("restored.wav")), contentOf (folder.file ("direct.wav")));
+}
 } // namespace
