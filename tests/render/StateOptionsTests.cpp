@@ -129,4 +129,19 @@ TEST_F (RenderStateOptions, aRigSavedWithTheDefaultModelPlaysTheDefaultModel)
     ASSERT_EQ (restored.exitCode, 0) << restored.output;
     EXPECT_EQ (contentOf (folder.file ("restored.wav")), contentOf (folder.file ("direct.wav")));
 }
+
+TEST_F (RenderStateOptions, settingTheSceneSelectorLoadsTheSceneAsTheSelectorDoes)
+{
+    const auto byScene = runTool ({ "--in", path ("di.wav"), "--out", path ("scene.wav"), "--scene", "4" });
+    ASSERT_EQ (byScene.exitCode, 0) << byScene.output;
+    const auto bySet = runTool ({ "--in", path ("di.wav"), "--out", path ("set.wav"), "--set", "scene_preset=4",
+                                  "--save-state", path ("set.state") });
+    ASSERT_EQ (bySet.exitCode, 0) << bySet.output;
+
+    EXPECT_EQ (contentOf (folder.file ("set.wav")), contentOf (folder.file ("scene.wav")));
+    auto processor = makeIsolatedProcessor();
+    restore (*processor, contentOf (folder.file ("set.state")));
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "scene_preset"), 4.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "vidov_trem_mode"), 1.0f); // Funk Swirl's harmonic tremolo
+}
 } // namespace
