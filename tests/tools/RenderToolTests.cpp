@@ -203,4 +203,14 @@ TEST_F (RenderTool, TheWholeRigSoundsTheSameInEveryBlockSize)
             EXPECT_EQ (largestDifference (render (block, mode), reference), 0.0f) << "block " << block << ", reverb mode " << mode;
     }
 }
+
+TEST_F (RenderTool, TheDefaultRigLoadsCleanlyAtEightKilohertz)
+{
+    const auto in = writeInput ("low.wav", pluckedString (110.0, 8000.0, 4000), 8000.0);
+    const auto out = folder.getChildFile ("o.wav");
+    const auto result = runRenderTool ({ "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--default-model", "--synthetic-cab" });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ (result.output.find ("Could not"), std::string::npos) << result.output;
+    EXPECT_NE (result.output.find ("Auto level"), std::string::npos) << result.output;
+}
 } // namespace
