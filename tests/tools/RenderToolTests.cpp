@@ -213,4 +213,67 @@ TEST_F (RenderTool, TheDefaultRigLoadsCleanlyAtEightKilohertz)
     EXPECT_EQ (result.output.find ("Could not"), std::string::npos) << result.output;
     EXPECT_NE (result.output.find ("Auto level"), std::string::npos) << result.output;
 }
+
+TEST_F (RenderTool, ReadsSixtyFourBitFloatWavFiles)
+{
+    // The same stereo signal as 64-bit float (plain and extensible headers) and as 32-bit float
+    // renders to the same file: every sample is a float, so nothing rounds differently.
+    const int frames = 4801;
+    const auto left = sine (440.0, 48000.0, frames, 0.2f);
+    const auto right = sine (660.0, 48000.0, frames, 0.1f);
+    juce::AudioBuffer<float> stereo (2, frames);
+    stereo.copyFrom (0, 0, left.data(), frames);
+    stereo.copyFrom (1, 0, right.data(), frames);
+    const auto reference = folder.getChildFile ("float32.wav");
+    ASSERT_EQ (writeWavFile (reference, stereo, 48000.0), WavWriteResult::written);
+
+    auto writeSixtyFourBit = [&] (const juce::File& file, bool extensible)
+    {
+        juce::MemoryOutputStream out;
+        const auto dataBytes = (juce::uint32) (frames * 2 * 8);
+        const int formatBytes = extensible ? 40 : 16;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (4 + 8 + formatBytes + 12 + 8 + (int) dataBytes));
+        out.write ("WAVE", 4);
+        out.write ("fmt ", 4);
+        out.writeInt (formatBytes);
+        out.writeShort ((short) (extensible ? 0xfffe : 3));
+        out.writeShort (2);
+        out.writeInt (48000);
+        out.writeInt (48000 * 16);
+        out.writeShort (16);
+        out.writeShort (64);
+        if (extensible)
+        {
+            out.writeShort (22);
+            out.writeShort (64);
+            out.writeInt (3); // front left and right
+            const std::uint8_t floatGuid[16] = { 3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+            out.write (floatGuid, 16);
+        }
+        out.write ("LIST", 4); // a chunk to walk past
+        out.writeInt (4);
+        out.write ("INFO", 4);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+        for (int i = 0; i < frames; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                out.writeDouble ((double) stereo.getSample (channel, i));
+        return file.replaceWithData (out.getData(), out.getDataSize());
+    };
+
+    const auto expected = folder.getChildFile ("from32.wav");
+    ASSERT_EQ (runRenderTool ({ "--in", reference.getFullPathName(), "--out", expected.getFullPathName() }).exitCode, 0);
+    for (bool extensible : { false, true })
+    {
+        const auto in = folder.getChildFile ("float64.wav");
+        ASSERT_TRUE (writeSixtyFourBit (in, extensible));
+        const auto out = folder.getChildFile ("from64.wav");
+        const auto result = runRenderTool ({ "--in", in.getFullPathName(), "--out", out.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output << (extensible ? " (extensible)" : "");
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (out.loadFileAsData (a) && expected.loadFileAsData (b));
+        EXPECT_EQ (a, b) << (extensible ? "extensible" : "plain");
+    }
+}
 } // namespace
