@@ -276,4 +276,28 @@ TEST_F (RenderTool, ReadsSixtyFourBitFloatWavFiles)
         EXPECT_EQ (a, b) << (extensible ? "extensible" : "plain");
     }
 }
+
+TEST_F (RenderTool, AnOptionIsNeverTakenAsTheValueOfAnother)
+{
+    const auto in = writeInput ("sine.wav", sine (440.0, 48000.0, 4800, 0.05f), 48000.0).getFullPathName();
+    const auto out = folder.getChildFile ("o.wav").getFullPathName();
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } cases[] = {
+        { { "--in", in, "--out", "--block", "64" }, "--out needs a value" },
+        { { "--in", in, "--out", out, "--set", "--default-model" }, "--set needs a value" },
+        { { "--in", in, "--out", out, "--model", "--synthetic-cab" }, "--model needs a value" },
+        { { "--in", in, "--out", out, "--state", "--scene", "1" }, "--state needs a value" },
+        { { "library", "search", "--gear", "--service", "http://127.0.0.1:9" }, "--gear needs a value" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runRenderTool (c.arguments);
+        EXPECT_EQ (result.exitCode, 2) << c.arguments.joinIntoString (" ");
+        EXPECT_NE (result.output.find (c.message), std::string::npos) << c.arguments.joinIntoString (" ") << ": " << result.output;
+    }
+    EXPECT_FALSE (juce::File (out).exists());
+}
 } // namespace
