@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -69,13 +70,19 @@ Biquad peaking (double frequency, double q, double a, double sampleRate)
 
 std::vector<float> computeSyntheticCabResponse (double sampleRate)
 {
-    Biquad filters[] = {
+    std::vector<Biquad> filters {
         highPass (70.0, 1.4142, sampleRate),
-        peaking (150.0, 0.8, 1.1547819846894583, sampleRate),  // +2.5 dB
-        peaking (600.0, 1.2, 0.9172759353897796, sampleRate),  // -1.5 dB
-        peaking (3500.0, 1.5, 1.0901844923851276, sampleRate), // +1.5 dB
-        lowPass (6000.0, 1.4142, sampleRate),
+        peaking (150.0, 0.8, 1.1547819846894583, sampleRate), // +2.5 dB
+        peaking (600.0, 1.2, 0.9172759353897796, sampleRate), // -1.5 dB
     };
+    // Computed at a low host rate (the levelling's copy is), a corner at or above half the rate
+    // would make its filter unstable: the response turned non-finite and the levelling lost its
+    // cabinet. Such a filter shapes only what the rate cannot carry, so it is left out.
+    constexpr double kPresenceHz = 3500.0, kLowPassHz = 6000.0;
+    if (kPresenceHz < sampleRate / 2.0)
+        filters.push_back (peaking (kPresenceHz, 1.5, 1.0901844923851276, sampleRate)); // +1.5 dB
+    if (kLowPassHz < sampleRate / 2.0)
+        filters.push_back (lowPass (kLowPassHz, 1.4142, sampleRate));
 
     std::vector<float> response ((size_t) kSyntheticLength);
     for (int i = 0; i < kSyntheticLength; ++i)

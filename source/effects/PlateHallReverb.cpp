@@ -183,30 +183,23 @@ void PlateHallReverb::process (const float* left, const float* right, float* wet
         start += n;
     }
 
-    // The tone stage, both sides in one loop so their recurrences overlap.
-    const float q = tonePole;
+    // The tone stage, both sides in one loop so their recurrences overlap. Each step is written
+    // as y + c·(x − y), which a fused multiply-add computes in one way only: written as
+    // (1 − q)·x + q·y, the compiler fused it one way in the loop and the other way in a paired
+    // copy whose result it kept at the loop's end, so the memory carried into the next block
+    // depended on where blocks ended, and with it the output's last bits.
+    const float c = 1.0f - tonePole;
     ToneFilter l = tone[0], r = tone[1];
     for (int i = 0; i < numSamples; ++i)
     {
-        l.first = (1.0f - q) * wetLeft[i] + q * l.first;
-        l.second = (1.0f - q) * l.first + q * l.second;
+        l.first += c * (wetLeft[i] - l.first);
+        l.second += c * (l.first - l.second);
         wetLeft[i] = l.second + toneAmount * (wetLeft[i] - l.second);
-        r.first = (1.0f - q) * wetRight[i] + q * r.first;
-        r.second = (1.0f - q) * r.first + q * r.second;
+        r.first += c * (wetRight[i] - r.first);
+        r.second += c * (r.first - r.second);
         wetRight[i] = r.second + toneAmount * (wetRight[i] - r.second);
     }
     tone[0] = l;
     tone[1] = r;
-}
-
-void PlateHallReverb::applyTone (float* wet, int numSamples, ToneFilter& filter) const noexcept
-{
-    const float q = tonePole;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        filter.first = (1.0f - q) * wet[i] + q * filter.first;
-        filter.second = (1.0f - q) * filter.first + q * filter.second;
-        wet[i] = filter.second + toneAmount * (wet[i] - filter.second);
-    }
 }
 } // namespace rigforge

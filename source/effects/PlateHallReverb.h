@@ -73,7 +73,6 @@ private:
     };
 
     void applySettings (const Settings& settings) noexcept;
-    void applyTone (float* wet, int numSamples, ToneFilter& tone) const noexcept;
 
     int rate = 48000;
     std::vector<float> preDelay = std::vector<float> (1, 0.0f);

@@ -64,8 +64,7 @@ void SpringReverb::ModulatedLine::prepare (int length, double centreDelay, doubl
     buffer.assign ((size_t) length, 0.0f);
     write = 0;
     centre = centreDelay;
-    phase = 0.0;
-    phaseIncrement = juce::MathConstants<double>::twoPi * lfoRateHz / sampleRate;
+    lfo.reset (juce::MathConstants<double>::twoPi * lfoRateHz / sampleRate);
     lowPass = 0.0f;
 }
 
@@ -170,7 +169,11 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
     // once, so a stretch's reads never see its own writes: the modulated reads, the saturation
     // and the writes each run over the stretch in a pass of their own, and only the two
     // low-passes remain a sample-by-sample recurrence.
-    TurningSine lfoA (lineA.phase, lineA.phaseIncrement), lfoB (lineB.phase, lineB.phaseIncrement);
+    // The LFOs count their exact sines from prepare(), not from the block's start, and the
+    // stretches only group samples whose sums do not depend on the grouping: the output is the
+    // same whatever the host's block size.
+    auto& lfoA = lineA.lfo;
+    auto& lfoB = lineB.lfo;
     float lineLowA = lineA.lowPass, lineLowB = lineB.lowPass;
     const int stretchLimit = std::min ({ kStretch, lineA.shortestRead (s.depthA), lineB.shortestRead (s.depthB) });
     std::array<float, kStretch> readA, readB, feedA, feedB;
@@ -202,20 +205,6 @@ void SpringReverb::process (const float* left, const float* right, float* wetLef
     }
     lineA.lowPass = lineLowA;
     lineB.lowPass = lineLowB;
-    // The phases advance (and wrap) sample by sample; the sines above came from the turning
-    // pairs, which start each block again from the exact sine of these phases. Both in one
-    // loop: each is a chain of dependent additions, and side by side they overlap.
-    constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
-    double phaseA = lineA.phase, phaseB = lineB.phase;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        phaseA += lineA.phaseIncrement;
-        phaseA = phaseA > kTwoPi ? phaseA - kTwoPi : phaseA;
-        phaseB += lineB.phaseIncrement;
-        phaseB = phaseB > kTwoPi ? phaseB - kTwoPi : phaseB;
-    }
-    lineA.phase = phaseA;
-    lineB.phase = phaseB;
 
     outputLeft.processBlock (wetLeft, numSamples, kOutputDiffuserFeedback);
     outputRight.processBlock (wetRight, numSamples, kOutputDiffuserFeedback);

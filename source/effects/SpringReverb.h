@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "dsp/TurningSine.h"
 #include "effects/ReverbAllpass.h"
 
 namespace rigforge
@@ -33,7 +34,8 @@ private:
     {
         std::vector<float> buffer = std::vector<float> (64, 0.0f);
         int write = 0;
-        double centre = 1.0, phase = 0.0, phaseIncrement = 0.0;
+        double centre = 1.0;
+        SampleCountedSine lfo;
         float lowPass = 0.0f;
 
         void prepare (int length, double centreDelay, double lfoRateHz, int sampleRate);

@@ -38,11 +38,14 @@ public:
 
     void process (float* left, float* right, int numSamples, const Settings& settings) noexcept;
 
-    /** The wet fade (0..1), which moves one step per block. */
+    /** The wet fade (0..1), which moves one step per sample. */
     double wetFade() const noexcept { return fade; }
     const PlateHallReverb& plateHallNetwork() const noexcept { return plateHall; }
 
 private:
+    double stepFade (double value, double target) const noexcept;
+    /** How many of the next samples a fade towards `target` (0) leaves sounding. */
+    int samplesBeforeSilence (int numSamples, double target) const noexcept;
     void runNetwork (Mode mode, const float* left, const float* right, int numSamples, const Settings& settings) noexcept;
 
     int rate = 48000;

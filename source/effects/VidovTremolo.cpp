@@ -31,7 +31,7 @@ void VidovTremolo::prepare (double newSampleRate)
     sampleRate = std::max (1, (int) newSampleRate);
     depthCoefficient = timeConstantCoefficient (kDepthGlideSeconds, sampleRate);
     depthSmoothed = 0.0;
-    phase = 0.0;
+    lfo.reset (0.0);
 }
 
 double VidovTremolo::shapeValue (Shape shape, double sine, double cyclePosition, double intensity) noexcept
@@ -53,21 +53,22 @@ void VidovTremolo::process (float* left, float* right, int numSamples, const Set
     const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
     const double target = settings.on ? 1.0 : 0.0;
 
-    if (depthSmoothed <= kResidualDepth && ! settings.on)
-    {
-        phase = 0.0;
+    if (depthSmoothed == 0.0 && ! settings.on)
         return;
-    }
 
-    const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
-    TurningSine lfo (phase, increment);
+    lfo.setIncrement (juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate);
     for (int i = 0; i < numSamples; ++i)
     {
         depthSmoothed += (target - depthSmoothed) * depthCoefficient;
+        // The stop is found sample by sample, so it falls on the same sample whatever the blocks.
+        if (depthSmoothed <= kResidualDepth && ! settings.on)
+        {
+            depthSmoothed = 0.0;
+            lfo.reset (0.0);
+            return;
+        }
         const double sine = lfo.next();
-        phase += increment;
-        if (phase > juce::MathConstants<double>::twoPi)
-            phase -= juce::MathConstants<double>::twoPi;
+        const double phase = lfo.currentPhase();
         // "Tube" is a triangle read from the advanced phase.
         const double v = shapeValue (shape, sine, phase / juce::MathConstants<double>::twoPi, intensity);
         const auto gain = (float) (depthSmoothed * (std::max (v, 0.0) - 1.0) + 1.0);

@@ -3,6 +3,8 @@
 // The Vidov tremolo: an LFO of 0.5 to 12 Hz swings both sides' gain in one of three shapes
 // ("Photocell", "Harmonic", "Tube"); switching it on and off glides the depth over about 5 ms.
 
+#include "dsp/TurningSine.h"
+
 namespace rigforge
 {
 class VidovTremolo
@@ -39,6 +41,6 @@ private:
     int sampleRate = 48000;
     double depthCoefficient = 0.0;
     double depthSmoothed = 0.0;
-    double phase = 0.0; // radians
+    SampleCountedSine lfo;
 };
 } // namespace rigforge

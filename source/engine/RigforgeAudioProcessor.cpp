@@ -385,7 +385,11 @@ void RigforgeAudioProcessor::restoreStandaloneState()
 
     setStateInformation (choice.block.getData(), (int) choice.block.getSize());
     stateFiles.adoptRestored (choice);
+    loadDefaultModelIfRestoredSo();
+}
 
+void RigforgeAudioProcessor::loadDefaultModelIfRestoredSo()
+{
     bool loadDefaultModel = false;
     {
         const StateLock::ScopedLockType lock (rigState.stateLock);

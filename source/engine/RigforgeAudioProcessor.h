@@ -122,6 +122,10 @@ public:
     void loadCabNamAsync (const juce::String& path, juce::MemoryBlock bookmark, bool restoring, bool activate);
     void installDefaultCab();
     void loadDefaultModelIfNone();
+    /** What the standalone does after restoring a state: a state saved while the default model
+        played names no model file, only that flag, and the default model loads into the empty
+        rig. */
+    void loadDefaultModelIfRestoredSo();
     void setCabMode (int mode) { assetLoader.setCabMode (mode); }
     void clearCab() { assetLoader.clearCab(); }
     void resetRig() { assetLoader.resetRig(); }

@@ -14,7 +14,8 @@ struct WavFile
         read,
         /** There is no such file. */
         missing,
-        /** The file cannot be opened, or is not a WAV file that JUCE's reader accepts. */
+        /** The file cannot be opened, or is not a WAV file that JUCE's reader (or, for 64-bit float
+            samples, our own) accepts. */
         notWav,
         /** More frames than an AudioBuffer holds. */
         tooLong,

@@ -177,16 +177,16 @@ TEST (VidovReverb, ChangingModeKeepsTheOtherNetworksState)
     EXPECT_GT (rmsOf (springAgain.left.data(), 4800), 1.0e-5);
 }
 
-TEST (VidovReverb, FadeMovesOneStepPerBlock)
+TEST (VidovReverb, FadeMovesOneStepPerSample)
 {
-    // Switching on: after N blocks the fade is 1 − (1 − k)^N with k = 1 − exp(−1 / (0.005·fs)),
+    // Switching on: after N samples the fade is 1 − (1 − k)^N with k = 1 − exp(−1 / (0.005·fs)),
     // whatever the block size.
     const double k = 1.0 - std::exp (-1.0 / (0.005 * kRate));
-    for (int block : { 32, 512 })
+    for (int block : { 1, 32, 512 })
     {
         VidovReverb reverb;
         reverb.prepare (kRate, kCapacity);
-        runReverb (reverb, std::vector<float> ((size_t) (100 * block), 0.0f), { true, 0.5f, 0.4f, 0.5f, 0.0f }, block);
-        EXPECT_NEAR (reverb.wetFade(), 1.0 - std::pow (1.0 - k, 100), 1.0e-9) << block;
+        runReverb (reverb, std::vector<float> (512, 0.0f), { true, 0.5f, 0.4f, 0.5f, 0.0f }, block);
+        EXPECT_NEAR (reverb.wetFade(), 1.0 - std::pow (1.0 - k, 512), 1.0e-9) << block;
     }
 }

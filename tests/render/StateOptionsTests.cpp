@@ -113,4 +113,49 @@ TEST_F (RenderStateOptions, aStateWhoseModelFailsToLoadEndsTheToolWithTheLoadsSt
     EXPECT_EQ (restored.exitCode, 2);
     EXPECT_TRUE (restored.output.contains ("Model load failed: ")) << restored.output;
 }
+
+TEST_F (RenderStateOptions, aRigSavedWithTheDefaultModelPlaysTheDefaultModel)
+{
+    // The saved state names no model file, only that the default model played; restored, the
+    // rig must play it (and its cabinet) again, not render without an amplifier.
+    const auto saved = runTool ({ "--in", path ("di.wav"), "--out", path ("direct.wav"), "--default-model", "--synthetic-cab",
+                                  "--save-state", path ("rig.state") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    const auto bare = runTool ({ "--in", path ("di.wav"), "--out", path ("bare.wav") });
+    ASSERT_EQ (bare.exitCode, 0) << bare.output;
+    ASSERT_NE (contentOf (folder.file ("direct.wav")), contentOf (folder.file ("bare.wav")));
+
+    const auto restored = runTool ({ "--in", path ("di.wav"), "--out", path ("restored.wav"), "--state", path ("rig.state") });
+    ASSERT_EQ (restored.exitCode, 0) << restored.output;
+    // The same rig, within rounding: the restored rig's first block starts from smoothed values
+    // of its own (a difference near 3e-5 of full scale), where a rig without its amplifier
+    // differs by far more.
+    const auto direct = readFirstChannel (folder.file ("direct.wav"));
+    const auto again = readFirstChannel (folder.file ("restored.wav"));
+    const auto bareSamples = readFirstChannel (folder.file ("bare.wav"));
+    ASSERT_EQ (again.size(), direct.size());
+    float largest = 0.0f, largestFromBare = 0.0f;
+    for (size_t i = 0; i < direct.size(); ++i)
+    {
+        largest = std::max (largest, std::abs (again[i] - direct[i]));
+        largestFromBare = std::max (largestFromBare, std::abs (bareSamples[i] - direct[i]));
+    }
+    EXPECT_LT (largest, 1.0e-4f);
+    EXPECT_GT (largestFromBare, 0.01f);
+}
+
+TEST_F (RenderStateOptions, settingTheSceneSelectorLoadsTheSceneAsTheSelectorDoes)
+{
+    const auto byScene = runTool ({ "--in", path ("di.wav"), "--out", path ("scene.wav"), "--scene", "4" });
+    ASSERT_EQ (byScene.exitCode, 0) << byScene.output;
+    const auto bySet = runTool ({ "--in", path ("di.wav"), "--out", path ("set.wav"), "--set", "scene_preset=4",
+                                  "--save-state", path ("set.state") });
+    ASSERT_EQ (bySet.exitCode, 0) << bySet.output;
+
+    EXPECT_EQ (contentOf (folder.file ("set.wav")), contentOf (folder.file ("scene.wav")));
+    auto processor = makeIsolatedProcessor();
+    restore (*processor, contentOf (folder.file ("set.state")));
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "scene_preset"), 4.0f);
+    EXPECT_FLOAT_EQ (parameterValue (*processor, "vidov_trem_mode"), 1.0f); // Funk Swirl's harmonic tremolo
+}
 } // namespace

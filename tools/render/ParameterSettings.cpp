@@ -1,6 +1,8 @@
 #include "ParameterSettings.h"
 
 #include "RenderTool.h"
+#include "StateOptions.h"
+#include "content/parameters/ParameterIds.h"
 #include "content/parameters/ParameterTable.h"
 #include "effects/PostAmpExpander.h"
 
@@ -144,7 +146,12 @@ void applySetting (RigforgeAudioProcessor& processor, const juce::String& assign
     if (parameter == nullptr)
         throw ToolError ("--set: unknown parameter \"" + id.toStdString() + "\"");
 
-    processor.setParameterValue (id, checkedNaturalValue (*parameter, id, value));
+    const float natural = checkedNaturalValue (*parameter, id, value);
+    // The selector loads the scene it is moved to; the tool does what the selector does.
+    if (id == ParamIDs::scenePreset)
+        selectScene (processor, (int) natural);
+    else
+        processor.setParameterValue (id, natural);
 }
 
 void applySavedSettings (RigforgeAudioProcessor& processor, const juce::StringArray& assignments)

@@ -17,6 +17,10 @@ juce::String Arguments::valueFor (const juce::String& option)
 {
     if (remaining.empty())
         throw ToolError (option.toStdString() + " needs a value");
+    // An option is never a value: "--gear --service URL" lacks the gear, it does not search for
+    // a gear called "--service".
+    if (remaining.front().startsWith ("--"))
+        throw ToolError (option.toStdString() + " needs a value, not the option \"" + remaining.front().toStdString() + "\"");
     return next();
 }
 

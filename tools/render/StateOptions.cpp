@@ -38,7 +38,14 @@ void restoreStateFile (RigforgeAudioProcessor& processor, const juce::File& file
         throw ToolError ("not a Rigforge state: " + file.getFullPathName().toStdString());
 
     processor.setStateInformation (block.getData(), (int) block.getSize());
+    // As the application restores it: a rig saved while the default model played names only
+    // that, and would otherwise render without an amplifier.
+    processor.loadDefaultModelIfRestoredSo();
     waitForRestoreLoads (processor);
+    if (! processor.waitForAssetLoads (kRestoreLoadTimeoutMs))
+        throw ToolError ("the state's default model did not finish loading");
+    if (processor.getLoadOutcome (AssetKind::model) == LoadOutcome::failed)
+        throw ToolError (processor.getStatusMessage().toStdString());
 }
 
 void selectScene (RigforgeAudioProcessor& processor, int sceneIndex)
@@ -58,8 +65,10 @@ void saveStateFile (RigforgeAudioProcessor& processor, const juce::File& file)
 
 juce::String stateOptionsHelp()
 {
-    return "  --state FILE restores a saved rig first (a state block or a standalone-state.bin file);\n"
-           "  --scene N (0.." + juce::String (kNumScenes) + ") then selects a scene as the scene selector does; --set values come last.\n"
+    return "  --state FILE restores a saved rig first (a state block or a standalone-state.bin file) and\n"
+           "  plays what the application plays after restoring it (the default model included);\n"
+           "  --scene N (0.." + juce::String (kNumScenes) + ") then selects a scene as the scene selector does (as does\n"
+           "  --set scene_preset=N); --set values come last.\n"
            "  --save-state FILE writes the rig's state after rendering.\n";
 }
 } // namespace rigforge::render
