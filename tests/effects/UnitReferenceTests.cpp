@@ -43,15 +43,16 @@ std::vector<float> readReference (const juce::File& file)
     return samples;
 }
 
-/** The references hold the Release build's rounding, with its multiplies and adds fused into
-    FMA instructions. A sanitizer build rounds otherwise, and filters whose poles sit near unity
-    carry the difference far: the cabinet voicing's low filters differ by up to 8e-5 of the peak
-    (as much with FMA contraction turned off in their file alone), the crossfeed's low-pass by
-    1.3e-5. Those two units allow ten times their tolerance there; every other unit, and the
-    Release build, keep the tolerance as stated. */
+/** The references hold the rounding of a build with its multiplies and adds fused into FMA
+    instructions (x86-64-v3). A build without FMA (a sanitizer build, and the Release build since
+    it targets baseline x86-64) rounds otherwise, and filters whose poles sit near unity carry the
+    difference far: the cabinet voicing's low filters differ by up to 8e-5 of the peak (as much
+    with FMA contraction turned off in their file alone), the crossfeed's low-pass by 1.3e-5. Those
+    two units allow ten times their tolerance there; every other unit keeps the tolerance as
+    stated. */
 double roundingAllowance (const std::string& unit)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(__FMA__)
     return unit == "cabinet-voicing" || unit == "headphone-crossfeed" ? 10.0 : 1.0;
 #else
     juce::ignoreUnused (unit);

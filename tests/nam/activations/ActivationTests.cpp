@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nam/isa/InstructionSet.h"
 #include "nam/activations/ActivationPReLU.h"
 #include "nam/activations/ActivationRegistry.h"
 #include "nam/activations/ElementwiseActivations.h"
@@ -149,7 +150,13 @@ TEST (Activations, FastTanhUsesTheExactConstants)
     {
         const float ax = std::fabs (x), x2 = x * x;
         const float expected = (((ax * a + b) * x2 + (ax * c + c)) * x) / (std::fabs (x * d * ax + x) * (x2 + e) + e);
+        // Bit for bit at the baseline level, whose kernel rounds every step like this file; the
+        // AVX levels fuse multiplies and adds, within a few units in the last place.
+        const auto level = nam::isa::activeLevel();
+        nam::isa::forceLevel (nam::isa::Level::baseline);
         EXPECT_EQ (applyOne (fast, x), expected) << x;
+        nam::isa::forceLevel (level);
+        EXPECT_FLOAT_EQ (applyOne (fast, x), expected) << x;
         EXPECT_EQ (applyOne (fast, -x), -applyOne (fast, x)) << x;
         EXPECT_NEAR (applyOne (fast, x), std::tanh (x), 1e-2f) << x;
     }

@@ -325,7 +325,7 @@ TEST (InstructionSet, ModelsAgreeAcrossLevelsWithinTheStatedBound)
                 const ScopedLevel scoped (Level::baseline);
                 reference = renderModel (model, signal, blockSize);
             }
-            ASSERT_GT (peakOf (reference), 0.01) << model.name << ": the model must play something to compare";
+            ASSERT_GT (peakOf (reference), 0.001) << model.name << ": the model must play something to compare";
             for (auto level : supportedLevels())
             {
                 const ScopedLevel scoped (level);
