@@ -32,10 +32,11 @@ wait "$group" 2>/dev/null || true
 left=$(jack_servers "$name")
 echo "after SIGKILL: server left running: ${left:-none}; entries left: $(entries | wc -l)"
 
-# 2. The next run, cut short by its deadline (12 s: while it records).
+# 2. The next run, cut short by its deadline (12 s) while it records (for 60 s: an idle machine
+# gets there within the deadline, and would otherwise finish a 4 s recording before it).
 start=$(date +%s)
 status=0
-RIGFORGE_JACK_TEST_DEADLINE=12 "$here/jack_hosts_test.sh" lv2 "$build" > "$log" 2>&1 || status=$?
+RIGFORGE_JACK_TEST_DEADLINE=12 RIGFORGE_JACK_TEST_RECORD_SECONDS=60 "$here/jack_hosts_test.sh" lv2 "$build" > "$log" 2>&1 || status=$?
 took=$(( $(date +%s) - start ))
 failures=()
 [ "$status" = 124 ] || failures+=("the run cut short by its deadline ended with $status, not 124 (timeout's)")

@@ -152,7 +152,10 @@ first_output=$(echo "$outputs" | head -n 1)
 record_and_compare() {
   # jack_rec ends after its duration only while the server runs its cycle: bounded here as well,
   # in the script's process group (--foreground), so that the deadline reaches it at once.
-  timeout --foreground --kill-after=2 20 jack_rec -f "$work/recorded.wav" -d 4 "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
+  # RIGFORGE_JACK_TEST_RECORD_SECONDS lengthens the recording (the clean-up test cuts a run short
+  # while it records, however fast the machine gets there).
+  local seconds="${RIGFORGE_JACK_TEST_RECORD_SECONDS:-4}"
+  timeout --foreground --kill-after=2 $(( seconds + 16 )) jack_rec -f "$work/recorded.wav" -d "$seconds" "$first_output" metro:240_bpm > "$work/rec.log" 2>&1
 
   # The recorded tone (second channel) through the same rig in-process.
   python3 - "$work/recorded.wav" "$work/tone.wav" <<'PY'
