@@ -40,6 +40,23 @@ juce::String answerOf (const juce::MemoryBlock& bytes)
 {
     return tone3000json::answerText (bytes.getData(), bytes.getSize());
 }
+
+/** Runs an API request and reads its whole answer as text; false with the error when the transfer
+    itself failed (an HTTP error status is the caller's to judge). */
+bool fetchApiAnswer (const Tone3000TransferRequest& request, const Tone3000TransferLimits& limits, Tone3000Cancel& cancel,
+                     juce::String& responseText, int& statusCode, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+    const auto result = performTone3000Transfer (request, limits, cancel, collectInto (bytes));
+    statusCode = result.statusCode;
+    if (result.failure != Tone3000TransferFailure::none)
+    {
+        error = transferError (result);
+        return false;
+    }
+    responseText = answerOf (bytes);
+    return true;
+}
 } // namespace
 
 juce::String formatTone3000HttpError (int statusCode, const juce::String& responseText)
@@ -127,15 +144,8 @@ bool Tone3000Client::postTone3000Json (const juce::String& apiPath, const juce::
     if (error.isNotEmpty())
         return false;
 
-    juce::MemoryBlock bytes;
-    const auto result = performTone3000Transfer (request, apiLimits(), cancel, collectInto (bytes));
-    statusCode = result.statusCode;
-    if (result.failure != Tone3000TransferFailure::none)
-    {
-        error = transferError (result);
+    if (! fetchApiAnswer (request, apiLimits(), cancel, responseText, statusCode, error))
         return false;
-    }
-    responseText = answerOf (bytes);
     if (statusCode >= 400)
     {
         error = formatTone3000HttpError (statusCode, responseText);
@@ -170,16 +180,7 @@ bool Tone3000Client::getTone3000Json (const juce::String& apiPath, const juce::S
     if (error.isNotEmpty())
         return false;
 
-    juce::MemoryBlock bytes;
-    const auto result = performTone3000Transfer (request, apiLimits(), cancel, collectInto (bytes));
-    statusCode = result.statusCode;
-    if (result.failure != Tone3000TransferFailure::none)
-    {
-        error = transferError (result);
-        return false;
-    }
-    responseText = answerOf (bytes);
-    return true;
+    return fetchApiAnswer (request, apiLimits(), cancel, responseText, statusCode, error);
 }
 
 Tone3000TransferResult Tone3000Client::downloadTone3000Model (const juce::String& address, const juce::String& bearerToken,
