@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/RenderToolRun.h"
 #include "ui/AboutDialog.h"
 
@@ -13,14 +11,15 @@ namespace rigforge
 {
 namespace
 {
-/** The version as CMakeLists.txt states it, read from the file itself. */
+/** The version as CMakeLists.txt states it ("project(Rigforge VERSION x.y ..."), read from the file
+    itself. */
 std::string versionInCMakeLists()
 {
-    const auto text = juce::File (RIGFORGE_SOURCE_DIR).getChildFile ("CMakeLists.txt").loadFileAsString().toStdString();
-    std::smatch match;
-    if (! std::regex_search (text, match, std::regex (R"(project\s*\(\s*Rigforge\s+VERSION\s+([0-9][0-9.]*))")))
+    const auto text = juce::File (RIGFORGE_SOURCE_DIR).getChildFile ("CMakeLists.txt").loadFileAsString();
+    const auto line = text.fromFirstOccurrenceOf ("project(Rigforge VERSION ", false, false);
+    if (line.isEmpty())
         return {};
-    return match[1];
+    return line.initialSectionContainingOnly ("0123456789.").toStdString();
 }
 
 TEST (ProjectVersion, TheAboutBoxShowsTheProjectVersion)

@@ -14,10 +14,12 @@ for level in avx2 avx512; do
   symbols=$(nm -C --defined-only "$library" 2>/dev/null | awk -v m="$member:" '
       /^$/ { next } /:$/ { inside = ($0 == m); next } inside { print }')
   if [ -z "$symbols" ]; then echo "FAIL: no symbols of $member in $library"; status=1; continue; fi
-  # Global (upper-case type) symbols other than the level's own, and the unwinder's personality
-  # reference, which is data.
+  # Global (upper-case type) symbols other than the level's own, the unwinder's personality
+  # reference, which is data, and AddressSanitizer's one-definition markers of the level's own
+  # variables (__odr_asan.<the variable's mangled name>, in the sanitizer build).
   leaks=$(printf '%s\n' "$symbols" | awk '$2 ~ /^[A-Z]$/' \
-      | grep -v -e " nam::isa::$level::" -e " rigforge_isa_${level}_Eigen::" -e " DW.ref.__gxx_personality_v0\$" || true)
+      | grep -v -e " nam::isa::$level::" -e " rigforge_isa_${level}_Eigen::" -e " DW.ref.__gxx_personality_v0\$" \
+          -e " __odr_asan\._ZN3nam3isa${#level}${level}" || true)
   if [ -n "$leaks" ]; then
     echo "FAIL: $member defines symbols outside its level's namespace:"; printf '%s\n' "$leaks"; status=1
   else
