@@ -54,6 +54,9 @@ struct KernelTable
         product's (column by column, rows padded to paddedRows). */
     void (*gateProduct) (const float* weights, int rows, int paddedRows, int columns, const float* xh, const float* bias,
                          float* ifgo);
+
+    /** destination[i] += source[i] for i < count; the two do not overlap. */
+    void (*addInPlace) (float* destination, const float* source, long count);
 };
 
 namespace baseline { extern const KernelTable table; }

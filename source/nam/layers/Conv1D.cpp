@@ -26,7 +26,7 @@ void Conv1D::pack()
     for (const auto& tap : weight)
         packedTaps.emplace_back (tap);
     packedBias = packBias (bias);
-    tapTerms.assign (weight.size() + 1, ProductTerm { nullptr, nullptr, 0 }); // the taps and a fused extra term
+    tapTerms.assign (weight.size() + 1, isa::KernelTerm {}); // the taps and a fused extra term
     vectorKernel = numGroups == 1 && ! packedTaps.empty() && packedTaps.front().supported();
 }
 
@@ -36,15 +36,13 @@ void Conv1D::processWithVectorKernel (int n, const ProductTerm* extra)
     for (int k = 0; k < taps; ++k)
     {
         const int64_t start = writePosition - (int64_t) dilationFrames * (taps - 1 - k);
-        tapTerms[(size_t) k].weights = &packedTaps[(size_t) k];
-        tapTerms[(size_t) k].input = history.data() + start * history.rows();
-        tapTerms[(size_t) k].inputStride = history.rows();
+        tapTerms[(size_t) k] = packedTaps[(size_t) k].termFor (history.data() + start * history.rows(), history.rows());
     }
     if (extra != nullptr)
-        tapTerms[(size_t) taps] = *extra;
+        tapTerms[(size_t) taps] = extra->weights->termFor (extra->input, extra->inputStride);
     ProductTarget target { output.data(), output.rows() };
     target.bias = bias.size() > 0 ? packedBias.data() : nullptr;
-    multiplyAdd (target, tapTerms.data(), taps + (extra != nullptr ? 1 : 0), n);
+    multiplyAdd (target, packedTaps.front(), tapTerms.data(), taps + (extra != nullptr ? 1 : 0), n);
 }
 
 long long Conv1D::weightCount (int inChannels, int outChannels, int kernelSize, bool hasBias, int groups)

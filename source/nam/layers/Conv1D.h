@@ -63,7 +63,7 @@ private:
     int maxBufferSize = 0;
     std::vector<PackedWeights> packedTaps;
     std::vector<float, Eigen::aligned_allocator<float>> packedBias;
-    std::vector<ProductTerm> tapTerms;
+    std::vector<isa::KernelTerm> tapTerms; // the kernels' terms, refilled per block: the taps' inputs move with the history
     bool vectorKernel = false;
 };
 } // namespace nam

@@ -44,8 +44,8 @@ void Conv1x1::runVectorKernel (const Eigen::Ref<const Eigen::MatrixXf>& input, E
         target.addend = residual->data();
         target.addendStride = residual->outerStride();
     }
-    const ProductTerm term { &packed, input.data(), input.outerStride() };
-    multiplyAdd (target, &term, 1, n);
+    const auto term = packed.termFor (input.data(), input.outerStride());
+    multiplyAdd (target, packed, &term, 1, n);
 }
 
 long long Conv1x1::weightCount (int inChannels, int outChannels, bool hasBias, int groups)

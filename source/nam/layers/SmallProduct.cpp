@@ -37,23 +37,18 @@ void multiplyAdd (const ProductTarget& target, const ProductTerm* terms, int ter
         return term.weights != nullptr && term.weights->rows() == terms[0].weights->rows() && term.input != nullptr;
     }));
     assert (target.output != nullptr && n >= 0);
-    const auto& weights = *terms[0].weights;
-    isa::KernelTarget kernelTarget { target.output, target.outputStride, target.bias, target.addend, target.addendStride, target.accumulate };
-    // The kernels see plain pointers; a convolution has a handful of taps, so a few terms are
-    // passed at a time, the later ones added to what the earlier ones wrote.
+    // The kernels see plain pointers: a few terms are converted at a time, the later ones added
+    // to what the earlier ones wrote.
     constexpr int kTermsAtOnce = 16;
     isa::KernelTerm kernelTerms[kTermsAtOnce];
-    const auto& kernels = isa::kernels();
+    ProductTarget next = target;
     for (int first = 0; first < termCount; first += kTermsAtOnce)
     {
         const int count = std::min (kTermsAtOnce, termCount - first);
         for (int i = 0; i < count; ++i)
-        {
-            const auto& term = terms[first + i];
-            kernelTerms[i] = { term.weights->data(), term.weights->depth(), term.input, term.inputStride };
-        }
-        kernels.multiplyAdd (kernelTarget, kernelTerms, count, weights.rows(), weights.paddedRows(), n);
-        kernelTarget = { target.output, target.outputStride, nullptr, nullptr, 0, true };
+            kernelTerms[i] = terms[first + i].weights->termFor (terms[first + i].input, terms[first + i].inputStride);
+        multiplyAdd (next, *terms[0].weights, kernelTerms, count, n);
+        next = { target.output, target.outputStride, nullptr, nullptr, 0, true };
     }
 }
 } // namespace nam

@@ -11,6 +11,8 @@
 
 #include <Eigen/Dense>
 
+#include "nam/isa/InstructionSet.h"
+
 namespace nam
 {
 /** A weight matrix with its rows padded to a multiple of kProductLanes, column by column. */
@@ -27,6 +29,12 @@ public:
     int paddedRows() const noexcept { return padded; }
     int depth() const noexcept { return numColumns; }
     const float* data() const noexcept { return values.data(); }
+    /** This matrix times input (:, columns), in the form the kernels read. */
+    isa::KernelTerm termFor (const float* input, Eigen::Index inputStride) const noexcept
+    {
+        return { values.data(), numColumns, input, inputStride };
+    }
+
     /** Whether the vector kernels serve this many rows; the others use plain Eigen products. */
     bool supported() const noexcept { return padded > 0 && padded <= kMaxPaddedRows; }
 
@@ -58,6 +66,14 @@ struct ProductTarget
 
 /** output (:, 0..n-1) = [output] + [addend] + [bias] + sum of the terms; all terms share the row count. */
 void multiplyAdd (const ProductTarget& target, const ProductTerm* terms, int termCount, int n);
+
+/** The same for terms already in the kernels' form, every one with shape's rows (the convolutions'
+    and 1x1s' path, a few dozen times per block: inline, straight into the kernel). */
+inline void multiplyAdd (const ProductTarget& target, const PackedWeights& shape, const isa::KernelTerm* terms, int termCount, int n)
+{
+    const isa::KernelTarget kernelTarget { target.output, target.outputStride, target.bias, target.addend, target.addendStride, target.accumulate };
+    isa::kernels().multiplyAdd (kernelTarget, terms, termCount, shape.rows(), shape.paddedRows(), n);
+}
 
 /** A padded copy of a bias vector for ProductTarget::bias. */
 std::vector<float, Eigen::aligned_allocator<float>> packBias (const Eigen::VectorXf& bias);

@@ -1,5 +1,7 @@
 #include "nam/wavenet/LayerArray.h"
 
+#include "nam/isa/InstructionSet.h"
+
 namespace nam::wavenet
 {
 LayerArray::LayerArray (const LayerArrayParams& p)
@@ -41,12 +43,8 @@ void LayerArray::addToHead (const Eigen::Ref<const Eigen::MatrixXf>& contributio
 {
     if (contribution.outerStride() == contribution.rows() && headAccumulator.rows() == contribution.rows())
     {
-        // Both are whole leading columns: one flat, vectorised sum.
-        float* head = headAccumulator.data();
-        const float* add = contribution.data();
-        const Eigen::Index count = contribution.rows() * n;
-        for (Eigen::Index i = 0; i < count; ++i)
-            head[i] += add[i];
+        // Both are whole leading columns: one flat sum, at the widest vectors the CPU has.
+        isa::kernels().addInPlace (headAccumulator.data(), contribution.data(), (long) (contribution.rows() * n));
         return;
     }
     headAccumulator.leftCols (n) += contribution.leftCols (n);

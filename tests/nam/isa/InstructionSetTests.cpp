@@ -16,32 +16,13 @@
 #include "nam/isa/InstructionSet.h"
 #include "nam/layers/SmallProduct.h"
 #include "nam/loader/ModelLoader.h"
+#include "support/InstructionSetLevels.h"
 
 namespace rigforge::test
 {
 namespace
 {
 using nam::isa::Level;
-
-/** Runs the kernels at one level for the test's duration. */
-class ScopedLevel
-{
-public:
-    explicit ScopedLevel (Level level) : previous (nam::isa::activeLevel()) { EXPECT_TRUE (nam::isa::forceLevel (level)); }
-    ~ScopedLevel() { nam::isa::forceLevel (previous); }
-
-private:
-    Level previous;
-};
-
-std::vector<Level> supportedLevels()
-{
-    std::vector<Level> levels;
-    for (auto level : nam::isa::allLevels)
-        if (nam::isa::cpuSupports (level))
-            levels.push_back (level);
-    return levels;
-}
 
 std::vector<float> randomValues (size_t count, unsigned seed, float scale = 1.0f)
 {
@@ -172,6 +153,24 @@ TEST (InstructionSet, ActivationsMatchTheScalarFunctionsAtEveryLevel)
         {
             EXPECT_NEAR (exact[i], std::tanh ((double) values[i]), 1e-6) << nam::isa::levelName (level) << " x " << values[i];
             EXPECT_NEAR (fast[i], nam::activations::fastTanh (values[i]), 1e-6) << nam::isa::levelName (level) << " x " << values[i];
+        }
+    }
+}
+
+TEST (InstructionSet, SumsInPlaceAddExactlyTheCountAskedForAtEveryLevel)
+{
+    const auto source = randomValues (70, 3);
+    for (auto level : supportedLevels())
+    {
+        const ScopedLevel scoped (level);
+        for (long count : { 0L, 1L, 5L, 16L, 33L, 64L })
+        {
+            auto destination = randomValues (70, 5);
+            const auto before = destination;
+            nam::isa::kernels().addInPlace (destination.data(), source.data(), count);
+            for (size_t i = 0; i < destination.size(); ++i)
+                ASSERT_EQ (destination[i], (long) i < count ? before[i] + source[i] : before[i])
+                    << nam::isa::levelName (level) << " count " << count << " index " << i;
         }
     }
 }
