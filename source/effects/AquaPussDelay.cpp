@@ -5,6 +5,7 @@
 
 #include "dsp/EqualPowerMix.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -43,33 +44,36 @@ double AquaPussDelay::delaySamples (float delay) const noexcept
 
 void AquaPussDelay::process (float* samples, int numSamples, float delay, float feedback) noexcept
 {
-    jassert (! line.empty()); // prepare() has sized the delay line
-    jassert (samples != nullptr || numSamples <= 0);
-    if (line.empty())
-        return;
-    const double delayInSamples = delaySamples (std::isfinite (delay) ? delay : 0.0f);
-    const int whole = (int) delayInSamples;
-    const float fraction = (float) (delayInSamples - whole);
-    const float f = std::clamp (feedback, 0.0f, kMaximumFeedback);
-    float* buffer = line.data();
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (! line.empty()); // prepare() has sized the delay line
+        jassert (samples != nullptr || numSamples <= 0);
+        if (line.empty())
+            return;
+        const double delayInSamples = delaySamples (std::isfinite (delay) ? delay : 0.0f);
+        const int whole = (int) delayInSamples;
+        const float fraction = (float) (delayInSamples - whole);
+        const float f = std::clamp (feedback, 0.0f, kMaximumFeedback);
+        float* buffer = line.data();
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        int read = writeIndex - whole;
-        if (read < 0)
-            read += length;
-        const int older = read > 0 ? read - 1 : length - 1;
-        const float r = buffer[read] + (buffer[older] - buffer[read]) * fraction;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            int read = writeIndex - whole;
+            if (read < 0)
+                read += length;
+            const int older = read > 0 ? read - 1 : length - 1;
+            const float r = buffer[read] + (buffer[older] - buffer[read]) * fraction;
 
-        highPassed = (highPassed + r - previousRead) * highPassFactor;
-        lowPassed = (1.0f - lowPassPole) * highPassed + lowPassPole * lowPassed;
-        previousRead = r;
+            highPassed = (highPassed + r - previousRead) * highPassFactor;
+            lowPassed = (1.0f - lowPassPole) * highPassed + lowPassPole * lowPassed;
+            previousRead = r;
 
-        buffer[writeIndex] = f * lowPassed + samples[i];
-        samples[i] = lowPassed;
-        if (++writeIndex >= length)
-            writeIndex = 0;
-    }
+            buffer[writeIndex] = f * lowPassed + samples[i];
+            samples[i] = lowPassed;
+            if (++writeIndex >= length)
+                writeIndex = 0;
+        }
+    });
 }
 
 void AquaPussDelay::mix (float* dry, const float* wet, const float* fade, int numSamples, float mix) noexcept

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -145,35 +146,38 @@ void BiampDoubler::clearHistory() noexcept
 
 void BiampDoubler::process (float* left, float* right, int numSamples, bool switchedOn) noexcept
 {
-    jassert (attack > 0.0); // prepare() has set the taps and the envelope
-    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
-    if (! switchedOn)
-    {
-        wasOn = false;
-        return;
-    }
-    if (! wasOn)
-    {
-        clearHistory();
-        wasOn = true;
-    }
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (attack > 0.0); // prepare() has set the taps and the envelope
+        jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
+        if (! switchedOn)
+        {
+            wasOn = false;
+            return;
+        }
+        if (! wasOn)
+        {
+            clearHistory();
+            wasOn = true;
+        }
 
-    // In pieces of at most 128 samples through scratch buffers on the stack, in three passes:
-    // the taps' reads (with the ring's writes, sample by sample: a fast tap may read only a few
-    // samples behind the newest), their filters (both taps as one vector), then the envelope
-    // and the mix.
-    constexpr int piece = 128;
-    std::array<float, piece> copyA, copyB;
-    for (int start = 0; start < numSamples; start += piece)
-    {
-        const int n = std::min (piece, numSamples - start);
-        readTaps (left + start, copyA.data(), copyB.data(), n);
-        filterCopies (copyA.data(), copyB.data(), n);
-        addCopies (left + start, right + start, copyA.data(), copyB.data(), n);
-    }
+        // In pieces of at most 128 samples through scratch buffers on the stack, in three passes:
+        // the taps' reads (with the ring's writes, sample by sample: a fast tap may read only a few
+        // samples behind the newest), their filters (both taps as one vector), then the envelope
+        // and the mix.
+        constexpr int piece = 128;
+        std::array<float, piece> copyA, copyB;
+        for (int start = 0; start < numSamples; start += piece)
+        {
+            const int n = std::min (piece, numSamples - start);
+            readTaps (left + start, copyA.data(), copyB.data(), n);
+            filterCopies (copyA.data(), copyB.data(), n);
+            addCopies (left + start, right + start, copyA.data(), copyB.data(), n);
+        }
+    });
 }
 
-void BiampDoubler::readTaps (const float* input, float* copyA, float* copyB, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void BiampDoubler::readTaps (const float* input, float* copyA, float* copyB, int numSamples) noexcept
 {
     static_assert ((kLfoExactEvery & (kLfoExactEvery - 1)) == 0);
     auto& a = taps[tapA];
@@ -196,7 +200,7 @@ void BiampDoubler::readTaps (const float* input, float* copyA, float* copyB, int
     }
 }
 
-void BiampDoubler::filterCopies (float* copyA, float* copyB, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void BiampDoubler::filterCopies (float* copyA, float* copyB, int numSamples) noexcept
 {
     auto high = highPasses;
     auto low = lowPasses;
@@ -210,7 +214,7 @@ void BiampDoubler::filterCopies (float* copyA, float* copyB, int numSamples) noe
     lowPasses = low;
 }
 
-void BiampDoubler::addCopies (float* left, float* right, const float* copyA, const float* copyB, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void BiampDoubler::addCopies (float* left, float* right, const float* copyA, const float* copyB, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -237,7 +241,7 @@ void BiampDoubler::splice (Tap& tap) noexcept
     tap.threshold = std::min (tap.maxThreshold, std::max (kMinimumThreshold, drawn));
 }
 
-float BiampDoubler::readTap (Tap& tap) noexcept
+RIGFORGE_ALWAYS_INLINE float BiampDoubler::readTap (Tap& tap) noexcept
 {
     if (tap.crossfadeRemaining == 0 && std::abs (tap.drift) > tap.threshold)
         splice (tap);
@@ -274,7 +278,7 @@ void BiampDoubler::takeExactSine (Tap& tap) noexcept
     tap.lfoCosine = std::cos (angle);
 }
 
-float BiampDoubler::interpolateAt (double position) const noexcept
+RIGFORGE_ALWAYS_INLINE float BiampDoubler::interpolateAt (double position) const noexcept
 {
     // Positions are wrapped into the ring, never negative, so truncation is the floor.
     const int i = (int) position;

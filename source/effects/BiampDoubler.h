@@ -89,13 +89,13 @@ private:
 
     void prepareTap (Tap& tap, const TapSetting& setting);
     void clearHistory() noexcept;
-    float readTap (Tap& tap) noexcept;
-    void readTaps (const float* input, float* copyA, float* copyB, int numSamples) noexcept;
-    void filterCopies (float* copyA, float* copyB, int numSamples) noexcept;
-    void addCopies (float* left, float* right, const float* copyA, const float* copyB, int numSamples) noexcept;
+    inline float readTap (Tap& tap) noexcept;
+    inline void readTaps (const float* input, float* copyA, float* copyB, int numSamples) noexcept;
+    inline void filterCopies (float* copyA, float* copyB, int numSamples) noexcept;
+    inline void addCopies (float* left, float* right, const float* copyA, const float* copyB, int numSamples) noexcept;
     static void takeExactSine (Tap& tap) noexcept;
     void splice (Tap& tap) noexcept;
-    float interpolateAt (double position) const noexcept;
+    inline float interpolateAt (double position) const noexcept;
 
     double sampleRate = 48000.0;
     std::vector<float> ring = std::vector<float> ((size_t) kRingSize, 0.0f);

@@ -6,6 +6,7 @@
 #include "dsp/FastMath.h"
 
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -25,7 +26,10 @@ float BluesBreaker::clip (float z) noexcept
     return z >= 0.0f ? std::tanh (z) : std::tanh (kNegativeClipDrive * z) / kNegativeClipDrive;
 }
 
-void BluesBreaker::clipBlock (float* samples, int numSamples) noexcept
+namespace
+{
+/** The clipper over a block, in place: inlined into each copy of the pedal's loop. */
+RIGFORGE_ALWAYS_INLINE void clipInPlace (float* samples, int numSamples) noexcept
 {
     // Both half-waves through one tanh, its drive and divisor chosen by the sign, so the loop
     // has no branch and vectorises.
@@ -35,6 +39,12 @@ void BluesBreaker::clipBlock (float* samples, int numSamples) noexcept
         const float k = z >= 0.0f ? 1.0f : kNegativeClipDrive;
         samples[i] = fastTanh (k * z) / k;
     }
+}
+} // namespace
+
+void BluesBreaker::clipBlock (float* samples, int numSamples) noexcept
+{
+    clipInPlace (samples, numSamples);
 }
 
 double BluesBreaker::toneCornerHz (float tone) noexcept
@@ -77,31 +87,34 @@ void BluesBreaker::process (float* samples, int numSamples, const Settings& sett
 
 void BluesBreaker::processOversampled (float* samples, int numSamples, const Settings& settings) noexcept
 {
-    followTone (knob (settings.tone));
-    const float gain = kMaximumExtraGain * knob (settings.gain) + 1.0f;
-    const float volume = knob (settings.volume);
-    const float p = toneLowPassPole;
+    // Recurrences of multiply-adds, sample after sample, and a clipper that vectorises.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        followTone (knob (settings.tone));
+        const float gain = kMaximumExtraGain * knob (settings.gain) + 1.0f;
+        const float volume = knob (settings.volume);
+        const float p = toneLowPassPole;
 
-    // Three passes: the high-pass (a recurrence), the clipper over the whole block (where it
-    // vectorises), then the tone low-pass (a recurrence).
-    // The memories live in locals during the loops: as members, each sample would store them
-    // and load them back, since the samples might overlap them.
-    float hp = highPassed, previous = previousInput, lp = lowPassed;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        hp = x - previous + highPassPole * hp;
-        previous = x;
-        samples[i] = hp * gain;
-    }
-    clipBlock (samples, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        lp = (1.0f - p) * samples[i] + p * lp;
-        samples[i] = volume * lp;
-    }
-    highPassed = hp;
-    previousInput = previous;
-    lowPassed = lp;
+        // Three passes: the high-pass (a recurrence), the clipper over the whole block (where it
+        // vectorises), then the tone low-pass (a recurrence).
+        // The memories live in locals during the loops: as members, each sample would store them
+        // and load them back, since the samples might overlap them.
+        float hp = highPassed, previous = previousInput, lp = lowPassed;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            hp = x - previous + highPassPole * hp;
+            previous = x;
+            samples[i] = hp * gain;
+        }
+        clipInPlace (samples, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lp = (1.0f - p) * samples[i] + p * lp;
+            samples[i] = volume * lp;
+        }
+        highPassed = hp;
+        previousInput = previous;
+        lowPassed = lp;
+    });
 }
 } // namespace rigforge

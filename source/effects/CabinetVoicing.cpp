@@ -2,6 +2,7 @@
 
 #include "dsp/Decibels.h"
 #include "effects/CookbookBiquad.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -81,7 +82,7 @@ void CabinetVoicing::selectVoice (int newVoice) noexcept
 }
 
 template <int Count>
-void CabinetVoicing::runSections (float* samples, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void CabinetVoicing::runSections (float* samples, int numSamples) noexcept
 {
     std::array<Section, (size_t) Count> s;
     std::copy_n (sections.begin(), Count, s.begin());
@@ -104,16 +105,19 @@ void CabinetVoicing::runSections (float* samples, int numSamples) noexcept
 
 void CabinetVoicing::process (float* samples, int numSamples, float cabVoice) noexcept
 {
-    jassert (samples != nullptr || numSamples <= 0);
-    if (numSamples <= 0)
-        return;
-    const int requested = juce::jlimit (0, kNumVoices - 1, (int) std::lround (cabVoice));
-    if (sampleRate > 0.0 && requested != voice)
-        selectVoice (requested); // the memories carry on through the change
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (samples != nullptr || numSamples <= 0);
+        if (numSamples <= 0)
+            return;
+        const int requested = juce::jlimit (0, kNumVoices - 1, (int) std::lround (cabVoice));
+        if (sampleRate > 0.0 && requested != voice)
+            selectVoice (requested); // the memories carry on through the change
 
-    if (voice == 0)
-        runSections<kBandLimitSections> (samples, numSamples);
-    else
-        runSections<kBandLimitSections + 4> (samples, numSamples);
+        if (voice == 0)
+            runSections<kBandLimitSections> (samples, numSamples);
+        else
+            runSections<kBandLimitSections + 4> (samples, numSamples);
+    });
 }
 } // namespace rigforge

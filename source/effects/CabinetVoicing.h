@@ -44,7 +44,7 @@ private:
         section's recurrence overlaps the others' instead of each waiting on its own previous
         sample. */
     template <int Count>
-    void runSections (float* samples, int numSamples) noexcept;
+    inline void runSections (float* samples, int numSamples) noexcept;
 
     void selectVoice (int newVoice) noexcept;
 

@@ -4,6 +4,7 @@
 
 #include "dsp/EqualPowerMix.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -69,52 +70,55 @@ float Chorus::readDelayed (const std::vector<float>& line, double delaySamples) 
 
 void Chorus::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
-    jassert (lineLength > 0); // prepare() has sized the delay lines
-    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
-    if (lineLength <= 1)
-        return;
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (lineLength > 0); // prepare() has sized the delay lines
+        jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
+        if (lineLength <= 1)
+            return;
 
-    const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
-    const double baseDelay = kBaseDelaySeconds * sampleRate;
-    const double depth = depthSeconds (settings.depth) * sampleRate;
-    fade.setTargetValue (settings.on ? kOnWetShare : 0.0f);
+        const double increment = juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate;
+        const double baseDelay = kBaseDelaySeconds * sampleRate;
+        const double depth = depthSeconds (settings.depth) * sampleRate;
+        fade.setTargetValue (settings.on ? kOnWetShare : 0.0f);
 
-    if (! settings.on && fade.getCurrentValue() <= kSilentFade)
-    {
-        if (! cleared)
-            clearState();
-        return;
-    }
+        if (! settings.on && fade.getCurrentValue() <= kSilentFade)
+        {
+            if (! cleared)
+                clearState();
+            return;
+        }
 
-    cleared = false;
-    const double maxDelay = lineLength - 1;
-    // Once the fade has settled its shares stay put: two square roots per block, not per sample.
-    const auto settledShares = squareRootLawShares (fade.getTargetValue());
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double u = phase / juce::MathConstants<double>::twoPi;
-        double uRight = u + kRightPhaseOffset;
-        if (uRight >= 1.0)
-            uRight -= 1.0;
-        const double delayLeft = juce::jlimit (1.0, maxDelay, triangle (u) * depth + baseDelay);
-        const double delayRight = juce::jlimit (1.0, maxDelay, triangle (uRight) * depth + baseDelay);
-        const float delayedLeft = readDelayed (lineLeft, delayLeft);
-        const float delayedRight = readDelayed (lineRight, delayRight);
+        cleared = false;
+        const double maxDelay = lineLength - 1;
+        // Once the fade has settled its shares stay put: two square roots per block, not per sample.
+        const auto settledShares = squareRootLawShares (fade.getTargetValue());
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double u = phase / juce::MathConstants<double>::twoPi;
+            double uRight = u + kRightPhaseOffset;
+            if (uRight >= 1.0)
+                uRight -= 1.0;
+            const double delayLeft = juce::jlimit (1.0, maxDelay, triangle (u) * depth + baseDelay);
+            const double delayRight = juce::jlimit (1.0, maxDelay, triangle (uRight) * depth + baseDelay);
+            const float delayedLeft = readDelayed (lineLeft, delayLeft);
+            const float delayedRight = readDelayed (lineRight, delayRight);
 
-        lineLeft[(size_t) writeIndex] = left[i];
-        lineRight[(size_t) writeIndex] = right[i];
-        wetLeft += wetCoefficient * (delayedLeft - wetLeft);
-        wetRight += wetCoefficient * (delayedRight - wetRight);
+            lineLeft[(size_t) writeIndex] = left[i];
+            lineRight[(size_t) writeIndex] = right[i];
+            wetLeft += wetCoefficient * (delayedLeft - wetLeft);
+            wetRight += wetCoefficient * (delayedRight - wetRight);
 
-        const auto shares = fade.isSmoothing() ? squareRootLawShares (fade.getNextValue()) : settledShares;
-        left[i] = shares.mix (left[i], wetLeft);
-        right[i] = shares.mix (right[i], wetRight);
+            const auto shares = fade.isSmoothing() ? squareRootLawShares (fade.getNextValue()) : settledShares;
+            left[i] = shares.mix (left[i], wetLeft);
+            right[i] = shares.mix (right[i], wetRight);
 
-        if (++writeIndex == lineLength)
-            writeIndex = 0;
-        phase += increment;
-        if (phase >= juce::MathConstants<double>::twoPi)
-            phase -= juce::MathConstants<double>::twoPi;
-    }
+            if (++writeIndex == lineLength)
+                writeIndex = 0;
+            phase += increment;
+            if (phase >= juce::MathConstants<double>::twoPi)
+                phase -= juce::MathConstants<double>::twoPi;
+        }
+    });
 }
 } // namespace rigforge

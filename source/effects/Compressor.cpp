@@ -7,6 +7,7 @@
 #include "dsp/Decibels.h"
 #include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -62,62 +63,65 @@ float Compressor::staticGainDb (const Curve& curve, float levelDb) noexcept
 
 void Compressor::compress (float* samples, int numSamples, float sustain) noexcept
 {
-    jassert (envelopeAttack > 0.0f); // prepare() has set the coefficients
-    jassert (samples != nullptr || numSamples <= 0);
-    const auto curve = Curve::forSustain (sustain);
-    const float clampedSustain = std::clamp (sustain, 0.0f, 1.0f);
-    if (clampedSustain != releaseSustain)
-    {
-        releaseSustain = clampedSustain;
-        envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (clampedSustain), sampleRate);
-    }
-    constexpr float kNepersToDecibels = 8.68588963806503655f;  // 20 / ln 10
-    constexpr float kDecibelsToNepers = 0.115129254649702284f; // ln 10 / 20
-
-    // In pieces through a scratch buffer on the stack: the two recurrences (envelope, gain
-    // smoothing) run sample by sample; the logarithm, the exponential and the saturation between
-    // and after them run over the whole piece, where they vectorise. `values` holds the envelope,
-    // then the target gain, then the smoothed gain.
-    // The two recurrences' memories live in locals during the loops: as members, each sample
-    // would store them and load them back, since the samples might overlap them.
-    std::array<float, 128> values;
-    float env = envelope, smoothed = smoothedGain;
-    auto highPass = sideChain;
-    for (int start = 0; start < numSamples; start += (int) values.size())
-    {
-        float* x = samples + start;
-        const int n = std::min ((int) values.size(), numSamples - start);
-        for (int i = 0; i < n; ++i)
+    // Two recurrences of multiply-adds, and a logarithm and exponential that vectorise.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (envelopeAttack > 0.0f); // prepare() has set the coefficients
+        jassert (samples != nullptr || numSamples <= 0);
+        const auto curve = Curve::forSustain (sustain);
+        const float clampedSustain = std::clamp (sustain, 0.0f, 1.0f);
+        if (clampedSustain != releaseSustain)
         {
-            const float h = highPass.processSample (x[i]);
-            const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x[i]));
-            const float c = env < d ? envelopeAttack : envelopeRelease;
-            env = c * env + (1.0f - c) * d;
-            values[(size_t) i] = env;
+            releaseSustain = clampedSustain;
+            envelopeRelease = (float) timeConstantPole (envelopeReleaseSeconds (clampedSustain), sampleRate);
         }
+        constexpr float kNepersToDecibels = 8.68588963806503655f;  // 20 / ln 10
+        constexpr float kDecibelsToNepers = 0.115129254649702284f; // ln 10 / 20
 
-        for (int i = 0; i < n; ++i)
+        // In pieces through a scratch buffer on the stack: the two recurrences (envelope, gain
+        // smoothing) run sample by sample; the logarithm, the exponential and the saturation between
+        // and after them run over the whole piece, where they vectorise. `values` holds the envelope,
+        // then the target gain, then the smoothed gain.
+        // The two recurrences' memories live in locals during the loops: as members, each sample
+        // would store them and load them back, since the samples might overlap them.
+        std::array<float, 128> values;
+        float env = envelope, smoothed = smoothedGain;
+        auto highPass = sideChain;
+        for (int start = 0; start < numSamples; start += (int) values.size())
         {
-            const float e = values[(size_t) i];
-            const float levelDb = e > 0.0f ? kNepersToDecibels * fastLog (e) : kMeterFloorDb;
-            const float gainDb = staticGainDb (curve, levelDb);
-            values[(size_t) i] = gainDb <= kSilenceFloorDb ? 0.0f : fastExp (gainDb * kDecibelsToNepers);
-        }
+            float* x = samples + start;
+            const int n = std::min ((int) values.size(), numSamples - start);
+            for (int i = 0; i < n; ++i)
+            {
+                const float h = highPass.processSample (x[i]);
+                const float d = std::max (kMinimumDetectorLevel, kFilteredDetectorShare * std::abs (h) + (1.0f - kFilteredDetectorShare) * std::abs (x[i]));
+                const float c = env < d ? envelopeAttack : envelopeRelease;
+                env = c * env + (1.0f - c) * d;
+                values[(size_t) i] = env;
+            }
 
-        for (int i = 0; i < n; ++i)
-        {
-            const float target = values[(size_t) i];
-            const float g = target < smoothed ? gainAttack : gainRelease;
-            smoothed = g * smoothed + (1.0f - g) * target;
-            values[(size_t) i] = smoothed;
-        }
+            for (int i = 0; i < n; ++i)
+            {
+                const float e = values[(size_t) i];
+                const float levelDb = e > 0.0f ? kNepersToDecibels * fastLog (e) : kMeterFloorDb;
+                const float gainDb = staticGainDb (curve, levelDb);
+                values[(size_t) i] = gainDb <= kSilenceFloorDb ? 0.0f : fastExp (gainDb * kDecibelsToNepers);
+            }
 
-        for (int i = 0; i < n; ++i)
-            x[i] = fastTanh (kSaturationDrive * values[(size_t) i] * x[i]) / kSaturationDrive;
-    }
-    envelope = env;
-    smoothedGain = smoothed;
-    sideChain = highPass;
+            for (int i = 0; i < n; ++i)
+            {
+                const float target = values[(size_t) i];
+                const float g = target < smoothed ? gainAttack : gainRelease;
+                smoothed = g * smoothed + (1.0f - g) * target;
+                values[(size_t) i] = smoothed;
+            }
+
+            for (int i = 0; i < n; ++i)
+                x[i] = fastTanh (kSaturationDrive * values[(size_t) i] * x[i]) / kSaturationDrive;
+        }
+        envelope = env;
+        smoothedGain = smoothed;
+        sideChain = highPass;
+    });
 }
 
 float Compressor::wetShare (float blend) noexcept

@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "nam/isa/FmaCopies.h"
+
 namespace rigforge
 {
 namespace
@@ -37,7 +39,7 @@ Cascade design (float transitionWidth, float stopbandDb)
 }
 
 /** One first-order allpass section: y = α·x + m, m ← x − α·y. */
-inline float section (float alpha, float& memory, float input) noexcept
+RIGFORGE_ALWAYS_INLINE float section (float alpha, float& memory, float input) noexcept
 {
     const float output = alpha * input + memory;
     memory = input - alpha * output;
@@ -46,7 +48,7 @@ inline float section (float alpha, float& memory, float input) noexcept
 
 /** Runs `x` through sections first..last-1 of the working copies. */
 template <typename Array>
-inline float path (const Array& alphas, Array& memories, int first, int last, float x) noexcept
+RIGFORGE_ALWAYS_INLINE float path (const Array& alphas, Array& memories, int first, int last, float x) noexcept
 {
     for (int n = first; n < last; ++n)
         x = section (alphas[(size_t) n], memories[(size_t) n], x);
@@ -72,7 +74,7 @@ struct AnyLayout
 };
 
 template <typename Layout>
-void upsampleWith (Cascade& cascade, const float* input, float* output, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void upsampleWith (Cascade& cascade, const float* input, float* output, int numSamples) noexcept
 {
     std::array<float, Layout::size> alphas, memories;
     std::copy_n (cascade.alphas.begin(), Layout::size, alphas.begin());
@@ -88,7 +90,7 @@ void upsampleWith (Cascade& cascade, const float* input, float* output, int numS
 }
 
 template <typename Layout>
-void downsampleWith (Cascade& cascade, float& delay, const float* input, float* output, int numSamples) noexcept
+RIGFORGE_ALWAYS_INLINE void downsampleWith (Cascade& cascade, float& delay, const float* input, float* output, int numSamples) noexcept
 {
     std::array<float, Layout::size> alphas, memories;
     std::copy_n (cascade.alphas.begin(), Layout::size, alphas.begin());
@@ -141,8 +143,9 @@ void DriveOversampler::reset() noexcept
 float* DriveOversampler::upsample (const float* samples, int numSamples) noexcept
 {
     jassert (numSamples <= maximumBlock);
+    // The cascades are chains of multiply-adds, sample after sample.
     if (hasLayout (up, 4, 7))
-        upsampleWith<FixedLayout<4, 7>> (up, samples, upsampled.data(), numSamples);
+        nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY { upsampleWith<FixedLayout<4, 7>> (up, samples, upsampled.data(), numSamples); });
     else
         upsampleWith<AnyLayout> (up, samples, upsampled.data(), numSamples);
     snapMemoriesToZero (up);
@@ -153,7 +156,9 @@ void DriveOversampler::downsample (float* samples, int numSamples) noexcept
 {
     jassert (numSamples <= maximumBlock);
     if (hasLayout (down, 3, 6))
-        downsampleWith<FixedLayout<3, 6>> (down, downDelay, upsampled.data(), samples, numSamples);
+        nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+            downsampleWith<FixedLayout<3, 6>> (down, downDelay, upsampled.data(), samples, numSamples);
+        });
     else
         downsampleWith<AnyLayout> (down, downDelay, upsampled.data(), samples, numSamples);
     snapMemoriesToZero (down);

@@ -6,6 +6,7 @@
 #include "dsp/Decibels.h"
 #include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -74,35 +75,38 @@ void KatanaBoost::process (float* samples, int numSamples, const Settings& setti
 
 void KatanaBoost::processOversampled (float* samples, int numSamples, const Settings& settings) noexcept
 {
-    const float boost = knob (settings.boost);
-    const float volume = knob (settings.volume);
-    followBoost (boost);
-    const float drive = driveGain (boost);
+    // Recurrences of multiply-adds, sample after sample, and a saturation that vectorises.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        const float boost = knob (settings.boost);
+        const float volume = knob (settings.volume);
+        followBoost (boost);
+        const float drive = driveGain (boost);
 
-    // Three passes: the high-pass (a recurrence), the saturation over the whole block (where it
-    // vectorises), then the peak and the low-pass (recurrences).
-    // The memories live in locals during the loops: as members, each sample would store them
-    // and load them back, since the samples might overlap them.
-    float hp = highPassed, previous = previousInput, lp = lowPassed;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        hp = (hp + x - previous) * highPassFactor;
-        previous = x;
-        samples[i] = hp * drive;
-    }
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = fastTanh (samples[i]);
-    auto presence = presenceFilter;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float shaped = presence.processSample (samples[i]);
-        lp = (1.0f - lowPassPole) * shaped + lowPassPole * lp;
-        samples[i] = volume * lp;
-    }
-    presenceFilter = presence;
-    highPassed = hp;
-    previousInput = previous;
-    lowPassed = lp;
+        // Three passes: the high-pass (a recurrence), the saturation over the whole block (where it
+        // vectorises), then the peak and the low-pass (recurrences).
+        // The memories live in locals during the loops: as members, each sample would store them
+        // and load them back, since the samples might overlap them.
+        float hp = highPassed, previous = previousInput, lp = lowPassed;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            hp = (hp + x - previous) * highPassFactor;
+            previous = x;
+            samples[i] = hp * drive;
+        }
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = fastTanh (samples[i]);
+        auto presence = presenceFilter;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float shaped = presence.processSample (samples[i]);
+            lp = (1.0f - lowPassPole) * shaped + lowPassPole * lp;
+            samples[i] = volume * lp;
+        }
+        presenceFilter = presence;
+        highPassed = hp;
+        previousInput = previous;
+        lowPassed = lp;
+    });
 }
 } // namespace rigforge

@@ -7,6 +7,7 @@
 #include "dsp/Decibels.h"
 #include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -37,7 +38,10 @@ float KlonDrive::clip (float u) noexcept
     return u >= 0.0f ? u / (std::abs (u) + 1.0f) : std::tanh (kNegativeClipDrive * u);
 }
 
-void KlonDrive::clipBlock (float* samples, int numSamples) noexcept
+namespace
+{
+/** The clipper over a block, in place: inlined into each copy of the pedal's loop. */
+RIGFORGE_ALWAYS_INLINE void clipInPlace (float* samples, int numSamples) noexcept
 {
     // Both branches for every sample, then a choice by the sign: the loop has no branch and
     // vectorises.
@@ -48,6 +52,12 @@ void KlonDrive::clipBlock (float* samples, int numSamples) noexcept
         const float negative = fastTanh (kNegativeClipDrive * u);
         samples[i] = u >= 0.0f ? soft : negative;
     }
+}
+} // namespace
+
+void KlonDrive::clipBlock (float* samples, int numSamples) noexcept
+{
+    clipInPlace (samples, numSamples);
 }
 
 DriveBiquad::Coefficients KlonDrive::trebleCoefficients (float treble, double sampleRate) noexcept
@@ -104,48 +114,51 @@ void KlonDrive::process (float* samples, int numSamples, const Settings& setting
 
 void KlonDrive::processOversampled (float* samples, int numSamples, const Settings& settings) noexcept
 {
-    followTreble (knob (settings.treble));
-    const auto blend = Blend::forGain (settings.gain);
-    const float level = kOutputScale * knob (settings.output);
-    const float highPassInputScale = 0.5f * (1.0f + highPassPole);
+    // Recurrences of multiply-adds, sample after sample, and a clipper that vectorises.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        followTreble (knob (settings.treble));
+        const auto blend = Blend::forGain (settings.gain);
+        const float level = kOutputScale * knob (settings.output);
+        const float highPassInputScale = 0.5f * (1.0f + highPassPole);
 
-    // In pieces through a scratch buffer on the stack: the high-pass (a recurrence), the clipper
-    // over the whole piece (where it vectorises), then the low-passes, the shelf, the mix and the
-    // DC blocker (recurrences).
-    // The memories live in locals during the loops: as members, each sample would store them
-    // and load them back, since the samples might overlap them.
-    std::array<float, 128> clipped;
-    float hp = highPassed, previous = previousInput, cleanPath = clean, clippedPath = clippedLowPassed;
-    float previousMixed = previousMix, out = output;
-    auto shelf = trebleShelf;
-    for (int start = 0; start < numSamples; start += (int) clipped.size())
-    {
-        float* x = samples + start;
-        const int n = std::min ((int) clipped.size(), numSamples - start);
-        for (int i = 0; i < n; ++i)
+        // In pieces through a scratch buffer on the stack: the high-pass (a recurrence), the clipper
+        // over the whole piece (where it vectorises), then the low-passes, the shelf, the mix and the
+        // DC blocker (recurrences).
+        // The memories live in locals during the loops: as members, each sample would store them
+        // and load them back, since the samples might overlap them.
+        std::array<float, 128> clipped;
+        float hp = highPassed, previous = previousInput, cleanPath = clean, clippedPath = clippedLowPassed;
+        float previousMixed = previousMix, out = output;
+        auto shelf = trebleShelf;
+        for (int start = 0; start < numSamples; start += (int) clipped.size())
         {
-            hp = highPassInputScale * (x[i] - previous) + highPassPole * hp;
-            previous = x[i];
-            clipped[(size_t) i] = blend.drive * hp;
+            float* x = samples + start;
+            const int n = std::min ((int) clipped.size(), numSamples - start);
+            for (int i = 0; i < n; ++i)
+            {
+                hp = highPassInputScale * (x[i] - previous) + highPassPole * hp;
+                previous = x[i];
+                clipped[(size_t) i] = blend.drive * hp;
+            }
+            clipInPlace (clipped.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                cleanPath = (1.0f - lowPassPole) * x[i] + lowPassPole * cleanPath;
+                clippedPath = (1.0f - lowPassPole) * clipped[(size_t) i] + lowPassPole * clippedPath;
+                const float shelved = shelf.processSample (clippedPath);
+                const float mixed = (blend.cleanShare * cleanPath + blend.clippedShare * shelved) * level;
+                out = dcBlockPole * out + (mixed - previousMixed);
+                previousMixed = mixed;
+                x[i] = out;
+            }
         }
-        clipBlock (clipped.data(), n);
-        for (int i = 0; i < n; ++i)
-        {
-            cleanPath = (1.0f - lowPassPole) * x[i] + lowPassPole * cleanPath;
-            clippedPath = (1.0f - lowPassPole) * clipped[(size_t) i] + lowPassPole * clippedPath;
-            const float shelved = shelf.processSample (clippedPath);
-            const float mixed = (blend.cleanShare * cleanPath + blend.clippedShare * shelved) * level;
-            out = dcBlockPole * out + (mixed - previousMixed);
-            previousMixed = mixed;
-            x[i] = out;
-        }
-    }
-    trebleShelf = shelf;
-    highPassed = hp;
-    previousInput = previous;
-    clean = cleanPath;
-    clippedLowPassed = clippedPath;
-    previousMix = previousMixed;
-    output = out;
+        trebleShelf = shelf;
+        highPassed = hp;
+        previousInput = previous;
+        clean = cleanPath;
+        clippedLowPassed = clippedPath;
+        previousMix = previousMixed;
+        output = out;
+    });
 }
 } // namespace rigforge

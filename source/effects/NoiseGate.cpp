@@ -5,6 +5,7 @@
 
 #include "dsp/Decibels.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -46,33 +47,36 @@ float NoiseGate::thresholdDb (float amount) noexcept
 
 void NoiseGate::process (float* samples, int numSamples, float amount) noexcept
 {
-    jassert (attack > 0.0f); // prepare() has set the coefficients
-    jassert (samples != nullptr || numSamples <= 0);
-    if (! (amount > kMinimumAmount))
-        return;
-    amount = std::min (amount, 1.0f);
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (attack > 0.0f); // prepare() has set the coefficients
+        jassert (samples != nullptr || numSamples <= 0);
+        if (! (amount > kMinimumAmount))
+            return;
+        amount = std::min (amount, 1.0f);
 
-    const float threshold = thresholdDb (amount);
-    const float closedBelowDb = threshold - kGateRangeDb;
-    // The target only needs a logarithm between the closed and open levels.
-    const float closedEnvelope = std::max (kSilentEnvelope, decibelsToLinear (closedBelowDb));
-    const float openEnvelope = decibelsToLinear (threshold);
-    const float gainRelease = (float) timeConstantCoefficient (gainReleaseSeconds (amount), sampleRate);
+        const float threshold = thresholdDb (amount);
+        const float closedBelowDb = threshold - kGateRangeDb;
+        // The target only needs a logarithm between the closed and open levels.
+        const float closedEnvelope = std::max (kSilentEnvelope, decibelsToLinear (closedBelowDb));
+        const float openEnvelope = decibelsToLinear (threshold);
+        const float gainRelease = (float) timeConstantCoefficient (gainReleaseSeconds (amount), sampleRate);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i];
-        const float magnitude = std::abs (x);
-        envelope += (magnitude - envelope) * (magnitude > envelope ? attack : envelopeRelease);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            const float magnitude = std::abs (x);
+            envelope += (magnitude - envelope) * (magnitude > envelope ? attack : envelopeRelease);
 
-        float target = 1.0f;
-        if (envelope <= closedEnvelope)
-            target = 0.0f;
-        else if (envelope < openEnvelope)
-            target = std::clamp ((linearToDecibels (envelope) - closedBelowDb) / kGateRangeDb, 0.0f, 1.0f);
+            float target = 1.0f;
+            if (envelope <= closedEnvelope)
+                target = 0.0f;
+            else if (envelope < openEnvelope)
+                target = std::clamp ((linearToDecibels (envelope) - closedBelowDb) / kGateRangeDb, 0.0f, 1.0f);
 
-        gain += (target - gain) * (target > gain ? attack : gainRelease);
-        samples[i] = gain * x;
-    }
+            gain += (target - gain) * (target > gain ? attack : gainRelease);
+            samples[i] = gain * x;
+        }
+    });
 }
 } // namespace rigforge

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -32,7 +33,7 @@ constexpr int kChunk = 256;
     wrote: the combs run four at a time, their damping recurrences overlapping in the processor
     instead of each waiting on its own previous sample. */
 template <typename Combs>
-void runCombs (Combs& combs, const float* x, float* sums, int numSamples, float damping) noexcept
+RIGFORGE_ALWAYS_INLINE void runCombs (Combs& combs, const float* x, float* sums, int numSamples, float damping) noexcept
 {
     static_assert (std::tuple_size_v<Combs> % 4 == 0);
     const float d = damping;
@@ -147,59 +148,62 @@ void PlateHallReverb::applySettings (const Settings& s) noexcept
 void PlateHallReverb::process (const float* left, const float* right, float* wetLeft, float* wetRight, int numSamples,
                                const Settings& settings) noexcept
 {
-    applySettings (settings);
-    const int preDelaySamples = std::clamp ((int) (settings.preDelayMs * rate / 1000.0), 1, preDelayLength);
+    // The combs, allpasses and tone stage are recurrences of multiply-adds.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        applySettings (settings);
+        const int preDelaySamples = std::clamp ((int) (settings.preDelayMs * rate / 1000.0), 1, preDelayLength);
 
-    std::array<float, kChunk> x;
-    for (int start = 0; start < numSamples;)
-    {
-        int n = std::min (numSamples - start, kChunk);
-        for (const auto& side : combs)
-            for (const auto& comb : side)
-                n = std::min (n, (int) comb.buffer.size() - comb.index);
-
-        for (int i = 0; i < n; ++i)
+        std::array<float, kChunk> x;
+        for (int start = 0; start < numSamples;)
         {
-            int readIndex = preDelayWrite - preDelaySamples;
-            if (readIndex < 0)
-                readIndex += preDelayLength;
-            x[(size_t) i] = preDelay[(size_t) readIndex];
-            preDelay[(size_t) preDelayWrite] = (left[start + i] + right[start + i]) * inputGain * 0.5f;
-            if (++preDelayWrite == preDelayLength)
-                preDelayWrite = 0;
-        }
+            int n = std::min (numSamples - start, kChunk);
+            for (const auto& side : combs)
+                for (const auto& comb : side)
+                    n = std::min (n, (int) comb.buffer.size() - comb.index);
 
-        float* sums[2] = { wetLeft + start, wetRight + start };
-        for (int side = 0; side < 2; ++side)
-        {
-            float* sum = sums[side];
-            std::fill (sum, sum + n, 0.0f);
-            runCombs (combs[(size_t) side], x.data(), sum, n, damping);
-            for (auto& allpass : allpasses[(size_t) side])
-                allpass.processBlock (sum, n, allpassFeedback);
             for (int i = 0; i < n; ++i)
-                sum[i] *= wetGain;
-        }
-        start += n;
-    }
+            {
+                int readIndex = preDelayWrite - preDelaySamples;
+                if (readIndex < 0)
+                    readIndex += preDelayLength;
+                x[(size_t) i] = preDelay[(size_t) readIndex];
+                preDelay[(size_t) preDelayWrite] = (left[start + i] + right[start + i]) * inputGain * 0.5f;
+                if (++preDelayWrite == preDelayLength)
+                    preDelayWrite = 0;
+            }
 
-    // The tone stage, both sides in one loop so their recurrences overlap. Each step is written
-    // as y + c·(x − y), which a fused multiply-add computes in one way only: written as
-    // (1 − q)·x + q·y, the compiler fused it one way in the loop and the other way in a paired
-    // copy whose result it kept at the loop's end, so the memory carried into the next block
-    // depended on where blocks ended, and with it the output's last bits.
-    const float c = 1.0f - tonePole;
-    ToneFilter l = tone[0], r = tone[1];
-    for (int i = 0; i < numSamples; ++i)
-    {
-        l.first += c * (wetLeft[i] - l.first);
-        l.second += c * (l.first - l.second);
-        wetLeft[i] = l.second + toneAmount * (wetLeft[i] - l.second);
-        r.first += c * (wetRight[i] - r.first);
-        r.second += c * (r.first - r.second);
-        wetRight[i] = r.second + toneAmount * (wetRight[i] - r.second);
-    }
-    tone[0] = l;
-    tone[1] = r;
+            float* sums[2] = { wetLeft + start, wetRight + start };
+            for (int side = 0; side < 2; ++side)
+            {
+                float* sum = sums[side];
+                std::fill (sum, sum + n, 0.0f);
+                runCombs (combs[(size_t) side], x.data(), sum, n, damping);
+                for (auto& allpass : allpasses[(size_t) side])
+                    allpass.processBlock (sum, n, allpassFeedback);
+                for (int i = 0; i < n; ++i)
+                    sum[i] *= wetGain;
+            }
+            start += n;
+        }
+
+        // The tone stage, both sides in one loop so their recurrences overlap. Each step is written
+        // as y + c·(x − y), which a fused multiply-add computes in one way only: written as
+        // (1 − q)·x + q·y, the compiler fused it one way in the loop and the other way in a paired
+        // copy whose result it kept at the loop's end, so the memory carried into the next block
+        // depended on where blocks ended, and with it the output's last bits.
+        const float c = 1.0f - tonePole;
+        ToneFilter l = tone[0], r = tone[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            l.first += c * (wetLeft[i] - l.first);
+            l.second += c * (l.first - l.second);
+            wetLeft[i] = l.second + toneAmount * (wetLeft[i] - l.second);
+            r.first += c * (wetRight[i] - r.first);
+            r.second += c * (r.first - r.second);
+            wetRight[i] = r.second + toneAmount * (wetRight[i] - r.second);
+        }
+        tone[0] = l;
+        tone[1] = r;
+    });
 }
 } // namespace rigforge

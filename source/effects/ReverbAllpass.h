@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "nam/isa/FmaCopies.h"
+
 namespace rigforge
 {
 class ReverbAllpass
@@ -38,7 +40,7 @@ public:
     /** `process` over a block, in place. A run that stops at the line's end is no longer than
         the line, so no sample of it reads what the run writes: each run is a plain loop over
         independent samples, which vectorises. */
-    void processBlock (float* samples, int numSamples, float feedback) noexcept
+    RIGFORGE_ALWAYS_INLINE void processBlock (float* samples, int numSamples, float feedback) noexcept
     {
         while (numSamples > 0)
         {

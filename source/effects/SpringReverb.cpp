@@ -6,6 +6,7 @@
 #include "dsp/FastMath.h"
 #include "dsp/TurningSine.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -129,96 +130,99 @@ void SpringReverb::prepare (int sampleRate)
 void SpringReverb::process (const float* left, const float* right, float* wetLeft, float* wetRight, int numSamples,
                             const Settings& s) noexcept
 {
-    if (s.lineCutoffHz != lineCutoffHz)
-    {
-        lineCutoffHz = s.lineCutoffHz;
-        linePole = (float) cutoffPole (s.lineCutoffHz, rate);
-    }
-    if (s.outputCutoffHz != outputCutoffHz)
-    {
-        outputCutoffHz = s.outputCutoffHz;
-        outputPole = (float) cutoffPole (s.outputCutoffHz, rate);
-    }
-    const auto hpPole = (float) highPassPole;
-    const auto self = (float) s.selfFeedback;
-    const auto cross = (float) s.crossFeedback;
-    const auto drive = (float) s.drive;
-    const auto tone = (float) s.tone;
-
-    // Only the two lines feed back into themselves. What comes before them (the high-pass and the
-    // input diffusers) and after them (the output diffusers and low-passes) runs over the whole
-    // block in passes of its own: the diffusers' lines are longer than a run of their loop, which
-    // therefore vectorises. wetLeft carries the diffused input into the lines' loop, then both wet
-    // buffers carry the lines' outputs to the output diffusers.
-    // Memories live in locals during the loops: as members, each sample would store them and
-    // load them back, since the wet buffers might overlap them.
-    float hp = highPassed, previous = previousMid;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float mid = (left[i] + right[i]) * 0.5f;
-        hp = (hp + mid - previous) * hpPole;
-        previous = mid;
-        wetLeft[i] = kInputLevel * hp;
-    }
-    highPassed = hp;
-    previousMid = previous;
-    for (size_t d = 0; d < inputDiffusers.size(); ++d)
-        inputDiffusers[d].processBlock (wetLeft, numSamples, kInputDiffuserFeedback[d]);
-
-    // The lines read about 1800 samples back (at 48 kHz), further than any stretch processed at
-    // once, so a stretch's reads never see its own writes: the modulated reads, the saturation
-    // and the writes each run over the stretch in a pass of their own, and only the two
-    // low-passes remain a sample-by-sample recurrence.
-    // The LFOs count their exact sines from prepare(), not from the block's start, and the
-    // stretches only group samples whose sums do not depend on the grouping: the output is the
-    // same whatever the host's block size.
-    auto& lfoA = lineA.lfo;
-    auto& lfoB = lineB.lfo;
-    float lineLowA = lineA.lowPass, lineLowB = lineB.lowPass;
-    const int stretchLimit = std::min ({ kStretch, lineA.shortestRead (s.depthA), lineB.shortestRead (s.depthB) });
-    std::array<float, kStretch> readA, readB, feedA, feedB;
-    for (int start = 0; start < numSamples; start += stretchLimit)
-    {
-        const int n = std::min (stretchLimit, numSamples - start);
-        float* outLeft = wetLeft + start;
-        float* outRight = wetRight + start;
-        for (int i = 0; i < n; ++i)
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        if (s.lineCutoffHz != lineCutoffHz)
         {
-            readA[(size_t) i] = lineA.read (lineA.centre + lfoA.next() * s.depthA, i);
-            readB[(size_t) i] = lineB.read (lineB.centre + lfoB.next() * s.depthB, i);
+            lineCutoffHz = s.lineCutoffHz;
+            linePole = (float) cutoffPole (s.lineCutoffHz, rate);
         }
-        for (int i = 0; i < n; ++i)
+        if (s.outputCutoffHz != outputCutoffHz)
         {
-            const float y = outLeft[i];
-            const float lowA = onePole (readA[(size_t) i], linePole, lineLowA);
-            const float lowB = onePole (readB[(size_t) i], linePole, lineLowB);
-            feedA[(size_t) i] = drive * (y + self * lowA + cross * lowB);
-            feedB[(size_t) i] = drive * (y + self * lowB + cross * lowA);
-            outLeft[i] = lowA + kOutputCrossShare * lowB;
-            outRight[i] = lowB + kOutputCrossShare * lowA;
+            outputCutoffHz = s.outputCutoffHz;
+            outputPole = (float) cutoffPole (s.outputCutoffHz, rate);
         }
-        for (auto* feed : { &feedA, &feedB })
+        const auto hpPole = (float) highPassPole;
+        const auto self = (float) s.selfFeedback;
+        const auto cross = (float) s.crossFeedback;
+        const auto drive = (float) s.drive;
+        const auto tone = (float) s.tone;
+
+        // Only the two lines feed back into themselves. What comes before them (the high-pass and the
+        // input diffusers) and after them (the output diffusers and low-passes) runs over the whole
+        // block in passes of its own: the diffusers' lines are longer than a run of their loop, which
+        // therefore vectorises. wetLeft carries the diffused input into the lines' loop, then both wet
+        // buffers carry the lines' outputs to the output diffusers.
+        // Memories live in locals during the loops: as members, each sample would store them and
+        // load them back, since the wet buffers might overlap them.
+        float hp = highPassed, previous = previousMid;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float mid = (left[i] + right[i]) * 0.5f;
+            hp = (hp + mid - previous) * hpPole;
+            previous = mid;
+            wetLeft[i] = kInputLevel * hp;
+        }
+        highPassed = hp;
+        previousMid = previous;
+        for (size_t d = 0; d < inputDiffusers.size(); ++d)
+            inputDiffusers[d].processBlock (wetLeft, numSamples, kInputDiffuserFeedback[d]);
+
+        // The lines read about 1800 samples back (at 48 kHz), further than any stretch processed at
+        // once, so a stretch's reads never see its own writes: the modulated reads, the saturation
+        // and the writes each run over the stretch in a pass of their own, and only the two
+        // low-passes remain a sample-by-sample recurrence.
+        // The LFOs count their exact sines from prepare(), not from the block's start, and the
+        // stretches only group samples whose sums do not depend on the grouping: the output is the
+        // same whatever the host's block size.
+        auto& lfoA = lineA.lfo;
+        auto& lfoB = lineB.lfo;
+        float lineLowA = lineA.lowPass, lineLowB = lineB.lowPass;
+        const int stretchLimit = std::min ({ kStretch, lineA.shortestRead (s.depthA), lineB.shortestRead (s.depthB) });
+        std::array<float, kStretch> readA, readB, feedA, feedB;
+        for (int start = 0; start < numSamples; start += stretchLimit)
+        {
+            const int n = std::min (stretchLimit, numSamples - start);
+            float* outLeft = wetLeft + start;
+            float* outRight = wetRight + start;
             for (int i = 0; i < n; ++i)
-                (*feed)[(size_t) i] = kLineCeiling * fastTanh ((*feed)[(size_t) i]);
-        lineA.pushAll (feedA.data(), n);
-        lineB.pushAll (feedB.data(), n);
-    }
-    lineA.lowPass = lineLowA;
-    lineB.lowPass = lineLowB;
+            {
+                readA[(size_t) i] = lineA.read (lineA.centre + lfoA.next() * s.depthA, i);
+                readB[(size_t) i] = lineB.read (lineB.centre + lfoB.next() * s.depthB, i);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                const float y = outLeft[i];
+                const float lowA = onePole (readA[(size_t) i], linePole, lineLowA);
+                const float lowB = onePole (readB[(size_t) i], linePole, lineLowB);
+                feedA[(size_t) i] = drive * (y + self * lowA + cross * lowB);
+                feedB[(size_t) i] = drive * (y + self * lowB + cross * lowA);
+                outLeft[i] = lowA + kOutputCrossShare * lowB;
+                outRight[i] = lowB + kOutputCrossShare * lowA;
+            }
+            for (auto* feed : { &feedA, &feedB })
+                for (int i = 0; i < n; ++i)
+                    (*feed)[(size_t) i] = kLineCeiling * fastTanh ((*feed)[(size_t) i]);
+            lineA.pushAll (feedA.data(), n);
+            lineB.pushAll (feedB.data(), n);
+        }
+        lineA.lowPass = lineLowA;
+        lineB.lowPass = lineLowB;
 
-    outputLeft.processBlock (wetLeft, numSamples, kOutputDiffuserFeedback);
-    outputRight.processBlock (wetRight, numSamples, kOutputDiffuserFeedback);
-    float outLeft = smoothLeft, outRight = smoothRight;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float diffusedLeft = wetLeft[i];
-        const float diffusedRight = wetRight[i];
-        const float smoothedLeft = onePole (diffusedLeft, outputPole, outLeft);
-        const float smoothedRight = onePole (diffusedRight, outputPole, outRight);
-        wetLeft[i] = (smoothedLeft + tone * (diffusedLeft - smoothedLeft)) * kWetLevel;
-        wetRight[i] = (smoothedRight + tone * (diffusedRight - smoothedRight)) * kWetLevel;
-    }
-    smoothLeft = outLeft;
-    smoothRight = outRight;
+        outputLeft.processBlock (wetLeft, numSamples, kOutputDiffuserFeedback);
+        outputRight.processBlock (wetRight, numSamples, kOutputDiffuserFeedback);
+        float outLeft = smoothLeft, outRight = smoothRight;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float diffusedLeft = wetLeft[i];
+            const float diffusedRight = wetRight[i];
+            const float smoothedLeft = onePole (diffusedLeft, outputPole, outLeft);
+            const float smoothedRight = onePole (diffusedRight, outputPole, outRight);
+            wetLeft[i] = (smoothedLeft + tone * (diffusedLeft - smoothedLeft)) * kWetLevel;
+            wetRight[i] = (smoothedRight + tone * (diffusedRight - smoothedRight)) * kWetLevel;
+        }
+        smoothLeft = outLeft;
+        smoothRight = outRight;
+    });
 }
 } // namespace rigforge

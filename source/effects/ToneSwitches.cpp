@@ -5,6 +5,7 @@
 #include "dsp/Decibels.h"
 #include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -71,40 +72,43 @@ void ToneSwitches::prepare (double newSampleRate)
 
 void ToneSwitches::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
-    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
-    const double sweeten = juce::jlimit (0.0f, 1.0f, settings.sweeten);
-    if (! isActive (settings, sweeten, 0.0) || sampleRate <= 0.0)
-        return;
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
+        const double sweeten = juce::jlimit (0.0f, 1.0f, settings.sweeten);
+        if (! isActive (settings, sweeten, 0.0) || sampleRate <= 0.0)
+            return;
 
-    // The same settings give the same voicing: it is designed again only when one of them moves.
-    const bool changed = ! designed || settings.sweeten != designedFor.sweeten || settings.deep != designedFor.deep
-                         || settings.bright != designedFor.bright;
-    if (changed)
-    {
-        current = voicingFor (settings, sampleRate);
-        designedFor = settings;
-        designed = true;
-    }
-
-    if (! isActive (settings, sweeten, kAudibleSweeten))
-        return;
-    // In pieces of at most 128 samples, the size of the scratch buffers kept on the stack. Three
-    // passes: the filters (recurrences, both sides as one vector), the saturation (which
-    // vectorises on its own), then the low-pass (a recurrence) and the mix.
-    constexpr int chunk = 128;
-    std::array<float, chunk> filteredLeft, filteredRight;
-    const auto drive = (float) current.drive;
-    for (int start = 0; start < numSamples; start += chunk)
-    {
-        const int n = std::min (chunk, numSamples - start);
-        runFilters (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
-        for (int i = 0; i < n; ++i)
+        // The same settings give the same voicing: it is designed again only when one of them moves.
+        const bool changed = ! designed || settings.sweeten != designedFor.sweeten || settings.deep != designedFor.deep
+                             || settings.bright != designedFor.bright;
+        if (changed)
         {
-            filteredLeft[(size_t) i] = fastTanh (drive * filteredLeft[(size_t) i]);
-            filteredRight[(size_t) i] = fastTanh (drive * filteredRight[(size_t) i]);
+            current = voicingFor (settings, sampleRate);
+            designedFor = settings;
+            designed = true;
         }
-        runLowPassAndMix (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
-    }
+
+        if (! isActive (settings, sweeten, kAudibleSweeten))
+            return;
+        // In pieces of at most 128 samples, the size of the scratch buffers kept on the stack. Three
+        // passes: the filters (recurrences, both sides as one vector), the saturation (which
+        // vectorises on its own), then the low-pass (a recurrence) and the mix.
+        constexpr int chunk = 128;
+        std::array<float, chunk> filteredLeft, filteredRight;
+        const auto drive = (float) current.drive;
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = std::min (chunk, numSamples - start);
+            runFilters (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                filteredLeft[(size_t) i] = fastTanh (drive * filteredLeft[(size_t) i]);
+                filteredRight[(size_t) i] = fastTanh (drive * filteredRight[(size_t) i]);
+            }
+            runLowPassAndMix (left + start, right + start, filteredLeft.data(), filteredRight.data(), n);
+        }
+    });
 }
 
 void ToneSwitches::runFilters (float* left, float* right, float* filteredLeft, float* filteredRight, int numSamples) noexcept

@@ -7,6 +7,7 @@
 
 #include "dsp/OnePole.h"
 #include "dsp/TurningSine.h"
+#include "nam/isa/FmaCopies.h"
 
 namespace rigforge
 {
@@ -47,33 +48,36 @@ double VidovTremolo::shapeValue (Shape shape, double sine, double cyclePosition,
 
 void VidovTremolo::process (float* left, float* right, int numSamples, const Settings& settings) noexcept
 {
-    jassert (depthCoefficient > 0.0); // prepare() has set the depth glide
-    jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
-    const double intensity = std::clamp ((double) settings.intensity, 0.0, 1.0);
-    const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
-    const double target = settings.on ? 1.0 : 0.0;
+    // Recurrences of multiply-adds (filters, envelopes, LFOs), sample after sample.
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY {
+        jassert (depthCoefficient > 0.0); // prepare() has set the depth glide
+        jassert ((left != nullptr && right != nullptr) || numSamples <= 0);
+        const double intensity = std::clamp ((double) settings.intensity, 0.0, 1.0);
+        const auto shape = (Shape) std::clamp ((int) settings.mode, 0, 2);
+        const double target = settings.on ? 1.0 : 0.0;
 
-    if (depthSmoothed == 0.0 && ! settings.on)
-        return;
-
-    lfo.setIncrement (juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        depthSmoothed += (target - depthSmoothed) * depthCoefficient;
-        // The stop is found sample by sample, so it falls on the same sample whatever the blocks.
-        if (depthSmoothed <= kResidualDepth && ! settings.on)
-        {
-            depthSmoothed = 0.0;
-            lfo.reset (0.0);
+        if (depthSmoothed == 0.0 && ! settings.on)
             return;
+
+        lfo.setIncrement (juce::MathConstants<double>::twoPi * lfoRateHz (settings.rate) / sampleRate);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            depthSmoothed += (target - depthSmoothed) * depthCoefficient;
+            // The stop is found sample by sample, so it falls on the same sample whatever the blocks.
+            if (depthSmoothed <= kResidualDepth && ! settings.on)
+            {
+                depthSmoothed = 0.0;
+                lfo.reset (0.0);
+                return;
+            }
+            const double sine = lfo.next();
+            const double phase = lfo.currentPhase();
+            // "Tube" is a triangle read from the advanced phase.
+            const double v = shapeValue (shape, sine, phase / juce::MathConstants<double>::twoPi, intensity);
+            const auto gain = (float) (depthSmoothed * (std::max (v, 0.0) - 1.0) + 1.0);
+            left[i] *= gain;
+            right[i] *= gain;
         }
-        const double sine = lfo.next();
-        const double phase = lfo.currentPhase();
-        // "Tube" is a triangle read from the advanced phase.
-        const double v = shapeValue (shape, sine, phase / juce::MathConstants<double>::twoPi, intensity);
-        const auto gain = (float) (depthSmoothed * (std::max (v, 0.0) - 1.0) + 1.0);
-        left[i] *= gain;
-        right[i] *= gain;
-    }
+    });
 }
 } // namespace rigforge
