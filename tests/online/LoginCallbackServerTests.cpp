@@ -39,6 +39,16 @@ std::string binaryGarbage()
     return bytes;
 }
 
+/** The parts one after another. (GCC 12 at -O3 takes a literal + a long std::string for a copy
+    out of bounds and warns.) */
+std::string joined (std::initializer_list<std::string> parts)
+{
+    std::string whole;
+    for (const auto& part : parts)
+        whole.append (part);
+    return whole;
+}
+
 std::string sendThenRead (RawHttpClient& client, const std::string& bytes)
 {
     client.send (bytes);
@@ -72,13 +82,13 @@ const HostileCase hostileCases[] = {
     { "no line end", [] (RawHttpClient& c) { return sendThenRead (c, "GET /favicon.ico HTTP/1.1"); }, Outcome::waitingPage },
     { "binary garbage", [] (RawHttpClient& c) { return sendThenRead (c, binaryGarbage()); }, Outcome::answeredOrDropped },
     { "oversized request",
-      [] (RawHttpClient& c) { return sendThenRead (c, "GET /favicon.ico?" + std::string (200000, 'a') + " HTTP/1.1\r\n\r\n"); },
+      [] (RawHttpClient& c) { return sendThenRead (c, joined ({ "GET /favicon.ico?", std::string (200000, 'a'), " HTTP/1.1\r\n\r\n" })); },
       Outcome::answeredOrDropped },
     { "key beyond the read limit",
       [] (RawHttpClient& c)
       {
-          return sendThenRead (c, "GET /favicon.ico HTTP/1.1\r\nX-Fill: " + std::string (100000, 'a')
-                                      + "\r\nX-Late: api_key=late\r\n\r\n");
+          return sendThenRead (c, joined ({ "GET /favicon.ico HTTP/1.1\r\nX-Fill: ", std::string (100000, 'a'),
+                                            "\r\nX-Late: api_key=late\r\n\r\n" }));
       },
       Outcome::answeredOrDropped },
     { "idle connection", [] (RawHttpClient& c) { return c.receiveAll (LoginFixture::kWaitMs); }, Outcome::waitingPage },
