@@ -31,10 +31,21 @@ bool applyIsaOption (int& argc, char** argv)
     }
     return true;
 }
+
+/** "--version" alone prints the project's version, the same text rigforge-render prints. */
+bool printsVersion (int argc, char** argv)
+{
+    if (argc != 2 || std::strcmp (argv[1], "--version") != 0)
+        return false;
+    std::cout << "rigforge-bench " << JucePlugin_VersionString << "\n";
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (printsVersion (argc, argv))
+        return 0;
     if (! applyIsaOption (argc, argv))
         return 1;
     benchmark::AddCustomContext ("isa", nam::isa::levelName (nam::isa::activeLevel()));

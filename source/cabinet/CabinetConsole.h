@@ -10,4 +10,9 @@ namespace rigforge
 {
 void cabinetConsoleLine (const std::string& line);
 void cabinetErrorLine (const std::string& line);
+
+/** Turns the normal lines off (or on again) for the whole process; error lines always print. A
+    command-line tool that reports each load in one status line of its own turns them off: the
+    stage also loads measuring copies and prepares again when the format changes, each with lines. */
+void setCabinetConsoleLinesEnabled (bool enabled) noexcept;
 } // namespace rigforge

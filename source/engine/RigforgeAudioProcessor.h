@@ -261,6 +261,11 @@ public:
     {
         tone3000Login.setDesktopServices (std::move (showMessage), std::move (discardCachedResults));
     }
+    /** How the login opens its page (empty: the system browser); before a login starts (tools). */
+    void setTone3000LoginBrowser (std::function<bool (const juce::URL& page)> openBrowser)
+    {
+        tone3000Login.setBrowser (std::move (openBrowser));
+    }
     /** Waits until no login runs; false when `timeoutMs` passed first (tools, tests). */
     bool waitForTone3000Login (int timeoutMs) const { return tone3000Login.waitUntilFinished (timeoutMs); }
 

@@ -1,6 +1,7 @@
 #include "online/Tone3000Downloader.h"
 
 #include "online/Tone3000DownloadName.h"
+#include "online/Tone3000ModelCheck.h"
 
 namespace rigforge
 {
@@ -106,8 +107,8 @@ bool Tone3000Downloader::fetch (const Tone3000ModelInfo& model, juce::File& targ
             return false;
         }
         target = tone3000DownloadFolder().getChildFile (tone3000DownloadFileName (model));
-        if (target.existsAsFile())
-            return true; // the same model was downloaded before
+        if (holdsModel (target))
+            return true; // the same model was copied before
         return writeThroughTemporaryFile (*stream, target, error);
     }
 
@@ -167,8 +168,25 @@ bool Tone3000Downloader::fetchFromService (const juce::String& address, const ju
         error = "Download returned no data";
         return false;
     }
-    if (target.existsAsFile())
+    if (holdsModel (target))
         return true; // the same model was downloaded before: the answer is discarded
+    return moveIntoPlace (temporary, error);
+}
+
+bool Tone3000Downloader::holdsModel (const juce::File& file)
+{
+    // A file that does not load (an error page an earlier download kept) is replaced, not reused.
+    return file.existsAsFile() && tone3000ModelProblem (file).isEmpty();
+}
+
+bool Tone3000Downloader::moveIntoPlace (juce::TemporaryFile& temporary, juce::String& error)
+{
+    // Only a model takes the final name: a 200 answer can be an error page.
+    if (const auto problem = tone3000ModelProblem (temporary.getFile()); problem.isNotEmpty())
+    {
+        error = problem;
+        return false;
+    }
     if (! temporary.overwriteTargetFileWithTemporary())
     {
         error = "Failed to finalise downloaded model file";
@@ -228,7 +246,7 @@ Tone3000TransferResult Tone3000Downloader::downloadInto (const juce::String& add
 }
 
 bool Tone3000Downloader::writeThroughTemporaryFile (juce::InputStream& stream, const juce::File& target,
-                                                    juce::String& error) const
+                                                    juce::String& error)
 {
     // The temporary file object deletes whatever it still holds when it goes, in every case.
     juce::TemporaryFile temporary (target);
@@ -252,11 +270,6 @@ bool Tone3000Downloader::writeThroughTemporaryFile (juce::InputStream& stream, c
             return false;
         }
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
-    {
-        error = "Failed to finalise downloaded model file";
-        return false;
-    }
-    return true;
+    return moveIntoPlace (temporary, error);
 }
 } // namespace rigforge

@@ -3,7 +3,8 @@
 // Downloads a chosen model into the library's "Models" folder on a thread of its own and hands
 // the finished file to the model loader, exactly as if the player had opened it. At most one
 // download runs at a time. The file is written under a temporary name and only moved into place
-// once the whole answer has arrived, so no partial model ever sits under the final name.
+// once the whole answer has arrived and builds as a model, so no partial model and no error page
+// ever sits under the final name.
 
 #include <thread>
 
@@ -49,7 +50,11 @@ private:
     Tone3000TransferResult downloadInto (const juce::String& address, const juce::String& token, const juce::File& file,
                                          juce::int64& written, juce::String& error);
     static juce::String failureText (const Tone3000TransferResult& result);
-    bool writeThroughTemporaryFile (juce::InputStream& stream, const juce::File& target, juce::String& error) const;
+    static bool writeThroughTemporaryFile (juce::InputStream& stream, const juce::File& target, juce::String& error);
+    /** An existing file that builds as a model: a later download of the same address reuses it. */
+    static bool holdsModel (const juce::File& file);
+    /** Moves the download over the target when it builds as a model; `error` says why not. */
+    static bool moveIntoPlace (juce::TemporaryFile& temporary, juce::String& error);
     void fail (const juce::String& error);
 
     Tone3000Client& client;

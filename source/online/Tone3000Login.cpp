@@ -35,6 +35,13 @@ void Tone3000Login::setDesktopServices (std::function<void (const juce::String&,
     fillDesktopDefaults (services);
 }
 
+void Tone3000Login::setBrowser (std::function<bool (const juce::URL& page)> openBrowser)
+{
+    jassert (! isInProgress());
+    services.openBrowser = std::move (openBrowser);
+    fillDesktopDefaults (services);
+}
+
 Tone3000Login::~Tone3000Login()
 {
     cancelAndJoin();

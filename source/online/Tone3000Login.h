@@ -71,6 +71,10 @@ public:
     void setDesktopServices (std::function<void (const juce::String&, const juce::String&)> showMessage,
                              std::function<void()> discardCachedResults);
 
+    /** How the login page is opened (empty: the system browser), before a login starts: the
+        command-line tool also prints the page's address, for a machine without a browser. */
+    void setBrowser (std::function<bool (const juce::URL& page)> openBrowser);
+
 private:
     void run();
     juce::String waitForKey (Tone3000CallbackListener& listener);

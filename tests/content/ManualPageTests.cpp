@@ -36,7 +36,8 @@ TEST (ManualPage, explainsEveryControlOfTheWindowAndTheTool)
         "Grav Clean", "Corvex Warm Dark", "IR Voice", "4x12", "SWEETEN", "DEEP", "BRIGHT", "TUNER", "STEREO",
         "PHONES", "Load NAM", "Load Cab", "Clear Cab", "Clear All", "None", "Duzerarazi Zarav", "Lead Push", "Save",
         "Rename", "Delete", "Match Level", "Set Ref", "Apply", "~/Music/Rigforge/Models", "~/Music/Rigforge/IRs",
-        "~/Music/Rigforge/NAM Cabs", "rigforge-render --in",
+        "~/Music/Rigforge/NAM Cabs", "rigforge-render --in", "Audio input is muted to avoid feedback loop", "Mute audio input",
+        "--tail auto",
     };
     for (const char* topic : topics)
         EXPECT_TRUE (page.contains (topic)) << topic;

@@ -7,6 +7,7 @@
 #include "online/HeadlessBrowser.h"
 #include "online/StandinServer.h"
 #include "support/RenderToolRun.h"
+#include "support/TemporaryFolder.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -67,4 +68,41 @@ TEST (LibraryLoginCommand, UnknownOptionIsAUsageError)
     const auto run = runRenderTool ({ "library", "login", "--bogus" });
     EXPECT_EQ (run.exitCode, 2);
     EXPECT_NE (run.output.find ("unknown option"), std::string::npos) << run.output;
+}
+
+TEST (LoginPortsCommand, PrintsTheAddressItOpens)
+{
+    // A browser that only notes the page it was asked to open, first on PATH (JUCE opens pages
+    // with "xdg-open URL"): the player reads the address from the terminal instead.
+    StandinServer service;
+    ASSERT_TRUE (service.isRunning());
+    TemporaryFolder folder;
+    const auto opened = folder.file ("opened");
+    const auto browser = folder.file ("bin/xdg-open");
+    browser.getParentDirectory().createDirectory();
+    // Plain line ends: a CR after "#!/bin/sh" would name an interpreter that does not exist.
+    browser.replaceWithText ("#!/bin/sh\necho \"$1\" > '" + opened.getFullPathName() + "'\n", false, false, "\n");
+    browser.setExecutePermission (true);
+    const auto originalPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (browser.getParentDirectory().getFullPathName() + ":" + originalPath).toRawUTF8(), 1);
+
+    juce::ChildProcess tool;
+    const bool started = tool.start (juce::StringArray { RIGFORGE_RENDER_PATH, "library", "login", "--service", service.siteAddress() },
+                                     juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
+    setenv ("PATH", originalPath.toRawUTF8(), 1);
+    ASSERT_TRUE (started);
+    // Read until the login waits for the browser (the address comes before that), then end it.
+    // One byte at a time: a read waits until it has all the bytes it asked for.
+    std::string output;
+    char byte = 0;
+    while (output.find ("complete login in browser") == std::string::npos && tool.readProcessOutput (&byte, 1) == 1)
+        output += byte;
+    tool.kill();
+
+    // The browser runs on its own: wait for it to have noted the page.
+    for (int i = 0; i < 500 && opened.loadFileAsString().trim().isEmpty(); ++i)
+        juce::Thread::sleep (20);
+    const auto page = opened.loadFileAsString().trim();
+    ASSERT_TRUE (page.startsWith (service.siteAddress() + "/api/v1/auth?")) << page << "\n" << output;
+    EXPECT_NE (output.find ("Tone3000: log in at " + page.toStdString() + "\n"), std::string::npos) << output;
 }

@@ -175,6 +175,57 @@ TEST_F (Tone3000Download_, NothingPartialEverLandsUnderTheFinalName)
     }
 }
 
+TEST_F (Tone3000Download_, AnAnswerThatIsNotAModelNeverTakesItsName)
+{
+    const auto prefix = juce::String ("Tone3000 download failed: Download is not a NAM model: ");
+    const auto half = folder.write ("half.nam", served.loadFileAsString().substring (0, 3000));
+    struct Row
+    {
+        const char* name;
+        juce::String faults, file;
+        juce::String status; // the status, or its start when it ends in "*"
+    };
+    const Row rows[] = {
+        { "an error page", R"([{"path": "/downloads/zarav.nam", "status": 200, "body": "<html>\n <b>Busy</b>\t\u001b[31m try later</html>"}])", {},
+          prefix + "\"<html> <b>Busy</b> [31m try later</html>\"" },
+        { "a JSON error", R"([{"path": "/downloads/zarav.nam", "status": 200, "body": "{\"error\": \"quota\"}"}])", {},
+          prefix + "\"{\"error\": \"quota\"}\"" },
+        { "half a model", "[]", half.getFullPathName(), prefix + "\"{*" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        server.setFaults (row.faults);
+        server.configure ("{\"files\": {\"zarav.nam\": " + juce::JSON::toString (row.file.isNotEmpty() ? row.file : served.getFullPathName()) + "}}");
+        download (record);
+        const auto status = processor->getStatusMessage();
+        if (row.status.endsWith ("*"))
+            EXPECT_TRUE (status.startsWith (row.status.dropLastCharacters (1))) << status;
+        else
+            EXPECT_EQ (status, row.status);
+        EXPECT_TRUE (filesInModels().isEmpty()) << filesInModels().joinIntoString (", ");
+        EXPECT_EQ (loadedModelPath(), "");
+    }
+
+    // The next download of the address is not spoiled by the ones before.
+    server.setFaults ("[]");
+    server.configure ("{\"files\": {\"zarav.nam\": " + juce::JSON::toString (served.getFullPathName()) + "}}");
+    download (record);
+    EXPECT_TRUE (target().hasIdenticalContentTo (served));
+    EXPECT_EQ (loadedModelPath(), target().getFullPathName());
+}
+
+TEST_F (Tone3000Download_, AFileUnderTheNameThatDoesNotLoadIsReplaced)
+{
+    // An earlier version kept an error page under the model's name; reusing it failed for ever.
+    folder.write ("library/Models/" + target().getFileName(), "<html>Service unavailable</html>");
+    download (record);
+    EXPECT_TRUE (target().hasIdenticalContentTo (served));
+    EXPECT_EQ (filesInModels(), juce::StringArray (target().getFileName()));
+    EXPECT_EQ (loadedModelPath(), target().getFullPathName());
+    EXPECT_TRUE (processor->getStatusMessage().startsWith ("Model loaded: ")) << processor->getStatusMessage();
+}
+
 TEST_F (Tone3000Download_, RefusalsAndFailures)
 {
     struct Row

@@ -92,6 +92,58 @@ TEST_F (RenderAssets, AFailedLoadEndsTheToolWithItsStatus)
     }
 }
 
+/** The lines of a text, without the empty last one. */
+std::vector<std::string> linesOf (const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : juce::StringArray::fromLines (juce::String (text)))
+        if (line.isNotEmpty())
+            lines.push_back (line.toStdString());
+    return lines;
+}
+
+TEST_F (RenderAssets, EachLoadPrintsOneStatusLineOnStandardErrorAndTheAutoLevelThatPlays)
+{
+    if (! getDefaultModelFile().existsAsFile())
+        GTEST_SKIP() << "the default model is not in resources/default-models yet";
+    // A response far from the built-in cabinet (a bright one-tap room with a long quiet tail), so
+    // that its auto-level differs from the built-in cabinet's.
+    std::vector<float> room (4000, 0.0f);
+    room[0] = 1.0f;
+    for (size_t i = 1; i < room.size(); ++i)
+        room[i] = 0.02f * std::exp (-(float) i / 600.0f) * ((i % 3) == 0 ? 1.0f : -0.5f);
+    const auto ir = writeFloatWav (folder.file ("room.wav"), room, (int) kRate);
+
+    const auto args = renderArgs ("ir.wav", { "--default-model", "--ir", ir.getFullPathName() });
+    const auto everything = runRenderTool (args);
+    ASSERT_EQ (everything.exitCode, 0) << everything.output;
+    const auto scriptOutput = runRenderTool (args, false);
+    EXPECT_EQ (scriptOutput.output, "") << "standard output is for what a script reads";
+
+    // What levelling the model with this response gives, from the auto-level command.
+    const auto measured = runRenderTool ({ "autolevel", getDefaultModelFile().getFullPathName(), "--ir", ir.getFullPathName(), "--rate",
+                                           juce::String ((int) kRate), "--block", "128" },
+                                         false);
+    ASSERT_EQ (measured.exitCode, 0) << measured.output;
+    const auto measuredLines = linesOf (measured.output);
+    ASSERT_FALSE (measuredLines.empty());
+    const auto autoLevel = measuredLines.back();
+    ASSERT_EQ (autoLevel.rfind ("Auto level: ", 0), 0u) << autoLevel;
+
+    const auto lines = linesOf (everything.output);
+    ASSERT_EQ (lines.size(), 4u) << everything.output;
+    EXPECT_EQ (lines[0].rfind ("Model loaded: Duzerarazi Zarav.nam", 0), 0u) << lines[0];
+    EXPECT_EQ (lines[1], "IR loaded: room.wav");
+    EXPECT_EQ (lines[2], autoLevel);
+    EXPECT_EQ (lines[3].rfind ("Rendered 1.00 s at 44100 Hz: peak ", 0), 0u) << lines[3]; // the summary
+
+    // With the built-in cabinet the level differs, so the line above is not that one.
+    const auto builtIn = runRenderTool ({ "autolevel", getDefaultModelFile().getFullPathName(), "--synthetic-cab", "--rate",
+                                          juce::String ((int) kRate), "--block", "128" },
+                                        false);
+    EXPECT_NE (linesOf (builtIn.output).back(), autoLevel);
+}
+
 TEST_F (RenderAssets, DefaultModelThroughTheSyntheticCabinet)
 {
     if (! getDefaultModelFile().existsAsFile())

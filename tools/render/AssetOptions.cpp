@@ -1,7 +1,5 @@
 #include "AssetOptions.h"
 
-#include <iostream>
-
 #include "AutoLevelCommand.h"
 #include "content/assets/DefaultModel.h"
 
@@ -31,9 +29,10 @@ void finishLoad (RigforgeAudioProcessor& processor, AssetKind kind)
     const auto status = processor.getStatusMessage();
     if (processor.getLoadOutcome (kind) == LoadOutcome::failed)
         throw ToolError (status.toStdString());
-    std::cout << status << std::endl;
+    printStatus (status);
 }
 
+/** The auto-level the rig plays with: a cabinet loaded after the model measures it again. */
 void printAutoLevel (RigforgeAudioProcessor& processor)
 {
     auto& state = processor.getRigState();
@@ -42,7 +41,7 @@ void printAutoLevel (RigforgeAudioProcessor& processor)
         const StateLock::ScopedLockType lock (state.stateLock);
         result = state.assets.lastAutoLevelResult;
     }
-    std::cout << describeAutoLevelForTool (result) << std::endl;
+    printStatus (describeAutoLevelForTool (result));
 }
 
 void loadModel (RigforgeAudioProcessor& processor, const AssetOptions& options)
@@ -50,7 +49,6 @@ void loadModel (RigforgeAudioProcessor& processor, const AssetOptions& options)
     const auto file = options.defaultModel ? getDefaultModelFile() : options.model;
     processor.loadModelAsync (file.getFullPathName(), {}, false);
     finishLoad (processor, AssetKind::model);
-    printAutoLevel (processor);
 }
 
 void loadCabinet (RigforgeAudioProcessor& processor, const AssetOptions& options)
@@ -64,7 +62,7 @@ void loadCabinet (RigforgeAudioProcessor& processor, const AssetOptions& options
     {
         processor.installDefaultCab();
         processor.setCabMode (cabModeIr);
-        std::cout << "Cab sim: Default" << std::endl;
+        printStatus ("Cab sim: Default");
     }
     if (options.cabinetModel != juce::File())
     {
@@ -106,14 +104,17 @@ bool parseAssetOption (const juce::String& option, Arguments& args, AssetOptions
 
 void loadAssets (RigforgeAudioProcessor& processor, const AssetOptions& options)
 {
-    if (options.defaultModel || options.model != juce::File())
+    const bool withModel = options.defaultModel || options.model != juce::File();
+    if (withModel)
         loadModel (processor, options);
     loadCabinet (processor, options);
     if (options.cabMode)
     {
         processor.setCabMode (*options.cabMode);
-        std::cout << processor.getStatusMessage() << std::endl;
+        printStatus (processor.getStatusMessage());
     }
+    if (withModel)
+        printAutoLevel (processor);
 }
 
 juce::String assetOptionsHelp()
@@ -124,7 +125,8 @@ juce::String assetOptionsHelp()
            "  --ir FILE.wav | --synthetic-cab      an impulse-response cabinet (cabinet type IR).\n"
            "  --cab-model FILE.nam                 a cabinet model (cabinet type NAM).\n"
            "  --cab-mode none|ir|nam               the cabinet type, set last.\n"
-           "  Files load as in the application; each load's status is printed, and a failed load\n"
-           "  ends the tool with exit code 2.\n";
+           "  Files load as in the application; each load prints one status line, then the auto-level\n"
+           "  the rig plays with (measured with the cabinet that plays), and a failed load ends the tool\n"
+           "  with exit code 2.\n";
 }
 } // namespace rigforge::render

@@ -1,6 +1,7 @@
 #include "ChainCommand.h"
 
 #include "ProcessorSetup.h"
+#include "RenderProgress.h"
 
 #include "RigOptions.h"
 #include "StateOptions.h"
@@ -11,12 +12,125 @@ namespace rigforge::render
 {
 namespace
 {
+constexpr double kMaximumTailSeconds = 30.0;
+constexpr float kQuietDbfs = -90.0f;
+constexpr double kQuietSeconds = 0.1;
+
+/** --tail: a fixed number of seconds after the input, or until the rig has gone quiet. */
+struct TailOption
+{
+    bool automatic = false;
+    double seconds = 0.0;
+};
+
 struct ChainOptions
 {
     juce::File input, output;
     int blockSize = kDefaultBlockSize;
     juce::File stateOut;
+    TailOption tail;
     RigOptions rig;
+};
+
+TailOption parseTail (const juce::String& option, Arguments& args)
+{
+    const auto text = args.valueFor (option).trim();
+    if (text == "auto")
+        return { true, kMaximumTailSeconds };
+    const auto seconds = text.getDoubleValue();
+    const auto isNumber = text.containsAnyOf ("0123456789") && text.containsOnly ("0123456789.") && text.indexOfChar ('.') == text.lastIndexOfChar ('.');
+    if (! isNumber || seconds > kMaximumTailSeconds)
+        throw ToolError (option.toStdString() + " takes seconds from 0 to " + juce::String ((int) kMaximumTailSeconds).toStdString()
+                         + ", or auto, not \"" + text.toStdString() + "\"");
+    return { false, seconds };
+}
+
+/** Plays the input, then silence for the tail, block by block; gathers the summary as it goes. */
+class ChainRender
+{
+public:
+    ChainRender (RigforgeAudioProcessor& p, const AudioData& in, int blockSize, const TailOption& tailOption)
+        : processor (p), input (in), runner (p, blockSize), silence (1, blockSize), tail (tailOption)
+    {
+        silence.clear();
+        summary.sampleRate = input.sampleRate;
+        summary.inputFrames = input.samples.getNumSamples();
+        maximumTail = (juce::int64) std::llround (tail.seconds * input.sampleRate);
+        output.setSize (processor.getTotalNumOutputChannels(), (int) (summary.inputFrames + maximumTail));
+        output.clear();
+    }
+
+    juce::AudioBuffer<float> run()
+    {
+        ProgressBar progress (input.sampleRate, summary.inputFrames + (tail.automatic ? 0 : maximumTail));
+        const auto* const* channels = input.samples.getArrayOfReadPointers();
+        const auto numChannels = input.samples.getNumChannels();
+        forEachBlock ((int) summary.inputFrames, runner.blockSize(), [&] (int start, int n) {
+            keep (runner.playBlock (channels, numChannels, start, n), n);
+            progress.update (written);
+        });
+        playTail (progress);
+        progress.finish (written);
+        summary.tailFrames = written - summary.inputFrames;
+        output.setSize (output.getNumChannels(), (int) written, true);
+        return std::move (output);
+    }
+
+    const RenderSummary& getSummary() const noexcept { return summary; }
+
+private:
+    /** Silence until the tail's length, or (auto) until the output has stayed below -90 dBFS
+        for 100 ms, counted sample by sample so that the length does not follow the blocks. */
+    void playTail (ProgressBar& progress)
+    {
+        const auto quietLevel = juce::Decibels::decibelsToGain (kQuietDbfs);
+        const auto quietNeeded = (juce::int64) std::llround (kQuietSeconds * input.sampleRate);
+        juce::int64 quietRun = 0;
+        const auto end = summary.inputFrames + maximumTail;
+        while (written < end)
+        {
+            const auto n = (int) std::min<juce::int64> (runner.blockSize(), end - written);
+            const auto& played = runner.playBlock (silence.getReadPointer (0), n);
+            int kept = n;
+            if (tail.automatic)
+                for (int i = 0; i < n; ++i)
+                {
+                    bool quiet = true;
+                    for (int channel = 0; channel < played.getNumChannels(); ++channel)
+                        quiet = quiet && std::abs (played.getSample (channel, i)) < quietLevel;
+                    quietRun = quiet ? quietRun + 1 : 0;
+                    if (quietRun >= quietNeeded)
+                    {
+                        kept = i + 1;
+                        break;
+                    }
+                }
+            keep (played, kept);
+            progress.update (written);
+            if (kept < n || (tail.automatic && quietRun >= quietNeeded))
+                return;
+        }
+    }
+
+    void keep (const juce::AudioBuffer<float>& played, int n)
+    {
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+            output.copyFrom (channel, (int) written, played, channel, 0, n);
+        summary.addWritten (played.getArrayOfReadPointers(), output.getNumChannels(), n);
+        summary.peakBeforeLimiterDb = std::max (summary.peakBeforeLimiterDb, processor.getReadouts().outputMeterDb.load());
+        processor.tellAudioThreadNotices();
+        written += n;
+    }
+
+    RigforgeAudioProcessor& processor;
+    const AudioData& input;
+    BlockRunner runner;
+    juce::AudioBuffer<float> silence;
+    TailOption tail;
+    juce::int64 maximumTail = 0;
+    juce::AudioBuffer<float> output;
+    juce::int64 written = 0;
+    RenderSummary summary;
 };
 
 ChainOptions parseChainOptions (Arguments& args)
@@ -29,6 +143,8 @@ ChainOptions parseChainOptions (Arguments& args)
             continue;
         if (option == "--save-state")
             options.stateOut = fileArgument (args.valueFor (option));
+        else if (option == "--tail")
+            options.tail = parseTail (option, args);
         else
             throwUnknownOption (option);
     }
@@ -40,10 +156,14 @@ ChainOptions parseChainOptions (Arguments& args)
 
 juce::String chainCommandHelp()
 {
-    return "rigforge-render --in IN.wav --out OUT.wav [--block N] [--set ID=VALUE ...]\n"
+    return "rigforge-render --in IN.wav --out OUT.wav [--block N] [--tail SECONDS|auto] [--set ID=VALUE ...]\n"
            "                [--state FILE] [--scene N] [--save-state FILE]\n"
            "  Runs the whole rig over a mono or stereo WAV file at the file's own rate, in blocks of N\n"
            "  samples (default 128), and writes a 32-bit float stereo WAV at the same rate.\n"
+           "  --tail SECONDS (0 to 30, default 0) plays that much silence after the input, so that delay\n"
+           "  and reverb ring out; --tail auto plays on until the output has stayed below -90 dBFS for\n"
+           "  100 ms (at most 30 s). A render of more than 5 s shows a progress bar when standard error\n"
+           "  is a terminal; every render ends with a summary line: length, peak, the limiter, clipping.\n"
            "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n"
            + stateOptionsHelp() + assetOptionsHelp();
 }
@@ -56,10 +176,12 @@ int runChainCommand (Arguments args)
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     configureBuses (processor, input.samples.getNumChannels());
     setUpRig (processor, options.rig, input.sampleRate, options.blockSize);
-    const auto output = BlockRunner (processor, options.blockSize).run (input.samples, [&] (int) { processor.tellAudioThreadNotices(); });
+    ChainRender render (processor, input, options.blockSize, options.tail);
+    const auto output = render.run();
     processor.releaseResources();
 
     writeWav (options.output, output, input.sampleRate);
+    printStatus (render.getSummary().describe());
     if (options.stateOut != juce::File())
         saveStateFile (processor, options.stateOut);
     return 0;

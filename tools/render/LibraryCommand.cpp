@@ -9,6 +9,7 @@
 #include "StateOptions.h"
 #include "engine/BlockRunner.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "online/Tone3000SearchForm.h"
 #include "platform/UntrustedText.h"
 
 namespace rigforge::render
@@ -48,15 +49,59 @@ bool takeSharedOption (const juce::String& option, Arguments& args, LibraryOptio
     return true;
 }
 
+/** A search prompt's box text as the search sends it: "Full Rig" -> "full-rig". */
+juce::String searchValueOf (const juce::String& text)
+{
+    return text.trim().toLowerCase().replace (" ", "-");
+}
+
+/** The values of the prompt's box items, without its "Any". */
+juce::StringArray boxValues (const juce::StringArray& items)
+{
+    juce::StringArray values;
+    for (const auto& item : items)
+        if (item != tone3000form::kAny)
+            values.add (searchValueOf (item));
+    return values;
+}
+
+juce::StringArray gearValues() { return boxValues (tone3000form::gearItems()); }
+juce::StringArray sizeValues() { return boxValues (tone3000form::sizeItems()); }
+
+/** "auto" (the search picks the order), then the sort box's other choices. */
+juce::StringArray sortValues()
+{
+    juce::StringArray values { searchValueOf (tone3000form::kAuto) };
+    for (const auto& item : tone3000form::sortItems())
+        if (item != tone3000form::kAuto)
+            values.add (tone3000form::sortValue (item));
+    return values;
+}
+
+/** The value as the search sends it, when it is one the search prompt offers. The service
+    answers an unknown one with nothing or an error, which reads as "no models found". */
+juce::String checkedChoice (const juce::String& option, Arguments& args, const juce::StringArray& allowed)
+{
+    const auto given = args.valueFor (option);
+    const auto value = searchValueOf (given);
+    if (! allowed.contains (value))
+        throw ToolError (option.toStdString() + " takes " + allowed.joinIntoString ("|").toStdString() + ", not \""
+                         + given.toStdString() + "\"");
+    return value;
+}
+
 bool takeSearchOption (const juce::String& option, Arguments& args, LibraryOptions& options)
 {
     auto& request = options.request;
     if (option == "--gear")
-        request.gear = args.valueFor (option);
+        request.gear = checkedChoice (option, args, gearValues());
     else if (option == "--size")
-        request.size = args.valueFor (option);
+        request.size = checkedChoice (option, args, sizeValues());
     else if (option == "--sort")
-        request.sort = args.valueFor (option);
+    {
+        const auto sort = checkedChoice (option, args, sortValues());
+        request.sort = sort == searchValueOf (tone3000form::kAuto) ? juce::String() : sort;
+    }
     else if (option == "--page")
         request.page = args.intValueFor (option, 1, 1000000);
     else if (option == "--page-size")
@@ -110,6 +155,21 @@ LibraryOptions parseLibraryOptions (Arguments& args)
     return options;
 }
 
+/** A status line in a player's words: a 401 that renewing the session did not cure means the
+    service refused the key ("HTTP 401: ..." alone reads like a fault of the service). A host that
+    asked for a login it was never sent keeps its own explanation. */
+juce::String forPlayer (const juce::String& status)
+{
+    const juce::String refused = "HTTP 401";
+    for (const auto* prefix : { "Tone3000 search failed: ", "Tone3000 download failed: " })
+    {
+        const auto rest = status.fromFirstOccurrenceOf (prefix, false, false);
+        if (status.startsWith (prefix) && rest.startsWith (refused) && ! rest.contains ("asks for a login"))
+            return prefix + juce::String ("the key was refused (") + rest + ")";
+    }
+    return status;
+}
+
 /** Writes each new status message to standard error. */
 class StatusEcho
 {
@@ -120,8 +180,18 @@ public:
     {
         const auto status = processor.getStatusMessage();
         if (status != last)
-            std::cerr << status << std::endl;
+            printStatus (forPlayer (status));
         last = status;
+    }
+
+    /** Ends the command with `message`, printed once: not again when it is the status line just
+        shown (with --quiet nothing was shown, and the failure is printed all the same). */
+    [[noreturn]] void fail (const juce::String& message)
+    {
+        poll();
+        if (message != last || isQuiet())
+            std::cerr << forPlayer (message) << std::endl;
+        throw ShownFailure (message.toStdString());
     }
 
     /** Keeps the message thread running and the status echoed until `done` holds. */
@@ -179,7 +249,7 @@ int runSearch (RigforgeAudioProcessor& processor, const LibraryOptions& options)
     echo.waitUntil ([&] { return search.wait_for (std::chrono::milliseconds (0)) == std::future_status::ready; });
     const auto models = search.get();
     if (error.isNotEmpty())
-        throw ToolError (processor.getStatusMessage().toStdString());
+        echo.fail (processor.getStatusMessage());
     std::cout << resultsToJson (page, RigforgeAudioProcessor::buildTone3000ResultGroups (models)) << std::endl;
     finish (processor, options);
     return 0;
@@ -192,7 +262,7 @@ int runFeatured (RigforgeAudioProcessor& processor, const LibraryOptions& option
     const auto groups = processor.loadTone3000FeaturedList (error);
     echo.poll();
     if (groups.empty())
-        throw ToolError (error.isNotEmpty() ? error.toStdString() : "No featured Tone3000 NAM models matched the current list.");
+        echo.fail (error.isNotEmpty() ? error : juce::String ("No featured Tone3000 NAM models matched the current list."));
     std::cout << resultsToJson ({}, groups) << std::endl;
     finish (processor, options);
     return 0;
@@ -227,7 +297,7 @@ int runDownload (RigforgeAudioProcessor& processor, const LibraryOptions& option
     echo.waitUntil ([&] { return processor.waitForAssetLoads (0); });
     const auto status = processor.getStatusMessage();
     if (status.startsWith ("Tone3000 ") || processor.getLoadOutcome (AssetKind::model) != LoadOutcome::loaded)
-        throw ToolError (status.toStdString());
+        echo.fail (status);
 
     if (options.input != juce::File())
     {
@@ -247,6 +317,10 @@ juce::String libraryCommandHelp()
            "                               [--service URL] [--token KEY | --state FILE] [--save-state FILE]\n"
            "  Searches the online library (Tone3000) and prints one JSON object on standard output:\n"
            "  \"page\", \"nextPage\", \"hasMore\" and \"groups\", one per tone with its fields and its \"variants\".\n"
+           "  The choices are the search prompt's: --gear " + gearValues().joinIntoString ("|") + ",\n"
+           "  --size " + sizeValues().joinIntoString ("|") + ",\n"
+           "  --sort " + sortValues().joinIntoString ("|") + " (default auto);\n"
+           "  --page from 1, --page-size 1..25.\n"
            "rigforge-render library featured [--service URL]\n"
            "  Prints the curated featured list as the same JSON.\n"
            "rigforge-render library download MODEL_URL [--service URL] [--token KEY | --state FILE] [--library DIR]\n"

@@ -42,7 +42,7 @@ juce::String followLogin (RigforgeAudioProcessor& processor)
     {
         const auto status = processor.getStatusMessage();
         if (status != shown)
-            std::cerr << status << std::endl;
+            printStatus (status);
         shown = status;
     };
     show();
@@ -63,7 +63,10 @@ juce::String libraryLoginCommandHelp()
            "  opens the login page in the system browser, waits (up to 3 minutes) for the browser to\n"
            "  come back to a local port with the API key, and exchanges the key for a session. Status\n"
            "  messages go to standard error; a failed login exits with 2. --save-state writes the state,\n"
-           "  with the key, after a successful login.\n";
+           "  with the key, after a successful login. The page's address is printed too: without a\n"
+           "  browser here, open it in one elsewhere. The page sends that browser back to\n"
+           "  http://127.0.0.1:PORT (the port is in the address), so a browser on another machine needs\n"
+           "  the port forwarded, for example with ssh -L PORT:127.0.0.1:PORT.\n";
 }
 
 int runLibraryLoginCommand (Arguments args)
@@ -73,10 +76,23 @@ int runLibraryLoginCommand (Arguments args)
     if (options.service.isNotEmpty())
         processor.setTone3000SiteAddress (options.service);
 
+    // The address goes to the terminal as well: on a machine without a browser the player opens
+    // it elsewhere, and the login waits for it as usual.
+    processor.setTone3000LoginBrowser ([] (const juce::URL& page)
+    {
+        printStatus ("Tone3000: log in at " + page.toString (true));
+        if (! page.launchInDefaultBrowser())
+            printStatus ("Tone3000: no browser could be opened here; open the address above in one");
+        return true;
+    });
     processor.startTone3000Login();
     const auto status = followLogin (processor);
     if (status != kConnectedStatus)
-        throw ToolError (status.toStdString());
+    {
+        if (isQuiet())
+            std::cerr << status << std::endl; // the status lines were left out; the failure is not
+        throw ShownFailure (status.toStdString());
+    }
     if (options.saveState != juce::File())
         saveStateFile (processor, options.saveState);
     return 0;

@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 
+#include "ParameterLabels.h"
 #include "RenderTool.h"
 #include "StateOptions.h"
 #include "content/parameters/ParameterIds.h"
@@ -46,6 +47,7 @@ void writeLocked (RigforgeAudioProcessor& processor, bool RigSettings::* member,
 struct SavedSetting
 {
     const char* name;
+    const char* menuLabel; // where the window offers it
     double minimum, maximum; // a switch is 0 or 1
     bool isSwitch;
     double (*read) (RigforgeAudioProcessor&);
@@ -53,17 +55,17 @@ struct SavedSetting
 };
 
 const SavedSetting savedSettings[] = {
-    { "modelAutoLevelEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.modelAutoLevelEnabled.load(); },
+    { "modelAutoLevelEnabled", "cog menu: Enable amp auto-level", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.modelAutoLevelEnabled.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.modelAutoLevelEnabled.store (v != 0.0 ? 1 : 0); } },
-    { "postNamExpanderEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.postNamExpanderEnabled.load(); },
+    { "postNamExpanderEnabled", "cog menu: Enable amp NAM noise reduction", 0, 1, true, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.postNamExpanderEnabled.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.postNamExpanderEnabled.store (v != 0.0 ? 1 : 0); } },
-    { "debugLoggingEnabled", 0, 1, true, [] (RigforgeAudioProcessor& p) { return p.isDebugLoggingEnabled() ? 1.0 : 0.0; },
+    { "debugLoggingEnabled", "cog menu: Enable debug logging", 0, 1, true, [] (RigforgeAudioProcessor& p) { return p.isDebugLoggingEnabled() ? 1.0 : 0.0; },
       [] (RigforgeAudioProcessor& p, double v) { p.setDebugLoggingEnabled (v != 0.0); } },
     // Whether the window opens with the Quick Start guide over it.
-    { "showQuickStartOnLaunch", 0, 1, true, [] (RigforgeAudioProcessor& p) { return readLocked (p, &RigSettings::showQuickStartOnLaunch); },
+    { "showQuickStartOnLaunch", "cog menu: Show Quick Start on launch", 0, 1, true, [] (RigforgeAudioProcessor& p) { return readLocked (p, &RigSettings::showQuickStartOnLaunch); },
       [] (RigforgeAudioProcessor& p, double v) { writeLocked (p, &RigSettings::showQuickStartOnLaunch, v != 0.0); } },
     // The threshold menu offers -60 to -30 dB, and the expander uses no other values.
-    { "noiseGateThresholdDb", PostAmpExpander::kMinimumThresholdDb, PostAmpExpander::kMaximumThresholdDb, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
+    { "noiseGateThresholdDb", "cog menu: Amp noise reduction threshold", PostAmpExpander::kMinimumThresholdDb, PostAmpExpander::kMaximumThresholdDb, false, [] (RigforgeAudioProcessor& p) { return (double) p.getRigState().settings.noiseGateThresholdDb.load(); },
       [] (RigforgeAudioProcessor& p, double v) { p.getRigState().settings.noiseGateThresholdDb.store ((float) v); } },
 };
 
@@ -108,6 +110,13 @@ float checkedNaturalValue (const ParameterDescriptor& parameter, const juce::Str
     return (float) value;
 }
 
+/** A floating parameter below zero is a level in dB (the gains and trims, the EQ faders); the
+    others are knob positions. */
+juce::String unitOf (const ParameterValueDomain& domain)
+{
+    return domain.minimum < 0.0f ? " dB" : " (knob)";
+}
+
 juce::String describeParameter (const ParameterDescriptor& parameter)
 {
     const auto& domain = parameter.value;
@@ -122,10 +131,13 @@ juce::String describeParameter (const ParameterDescriptor& parameter)
             line << "0 or 1";
             break;
         case ParameterKind::floating:
-            line << domain.minimum << " to " << domain.maximum;
+            line << domain.minimum << " to " << domain.maximum << unitOf (domain);
             break;
     }
-    return line << ", default " << juce::String (domain.defaultValue);
+    line << ", default " << juce::String (domain.defaultValue);
+    if (const auto label = windowLabelFor (parameter.id); label.isNotEmpty())
+        line << "; " << label;
+    return line;
 }
 } // namespace
 
@@ -170,7 +182,7 @@ juce::String describeSettableIds (RigforgeAudioProcessor& processor)
         lines.add ("  " + juce::String (setting.name).paddedRight (' ', 21) + " "
                    + (setting.isSwitch ? juce::String ("setting, 0 or 1")
                                        : "setting, " + juce::String (setting.minimum) + " to " + juce::String (setting.maximum) + " dB")
-                   + ", default " + juce::String (setting.read (processor)));
+                   + ", default " + juce::String (setting.read (processor)) + "; " + setting.menuLabel);
     return lines.joinIntoString ("\n");
 }
 } // namespace rigforge::render

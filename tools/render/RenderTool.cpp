@@ -1,9 +1,25 @@
 #include "RenderTool.h"
 
+#include <atomic>
 #include <charconv>
+#include <iostream>
 
 namespace rigforge::render
 {
+namespace
+{
+std::atomic<bool> quietTool { false };
+}
+
+void printStatus (const juce::String& line)
+{
+    if (! isQuiet())
+        std::cerr << line << std::endl;
+}
+
+void setQuiet (bool quiet) noexcept { quietTool = quiet; }
+bool isQuiet() noexcept { return quietTool; }
+
 juce::String Arguments::next()
 {
     if (remaining.empty())

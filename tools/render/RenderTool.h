@@ -19,6 +19,20 @@ struct ToolError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+/** A failure whose status line the command has already printed: the tool exits with code 2
+    without printing it a second time. */
+struct ShownFailure : ToolError
+{
+    using ToolError::ToolError;
+};
+
+/** Writes a status line (a load, a download, a summary) to standard error, unless the tool
+    runs with --quiet. Standard output is kept for what a script reads. */
+void printStatus (const juce::String& line);
+/** --quiet: status lines are left out; errors still print. */
+void setQuiet (bool quiet) noexcept;
+bool isQuiet() noexcept;
+
 /** The command's arguments, consumed front to back. */
 class Arguments
 {

@@ -2,6 +2,7 @@
 // Players use it to re-amp recorded DI tracks; the tests use it too. Exit code 2 for usage and
 // load errors.
 
+#include <algorithm>
 #include <iostream>
 
 #include "AutoLevelCommand.h"
@@ -13,6 +14,7 @@
 #include "RenderTool.h"
 #include "SnapshotCommand.h"
 #include "TunerCommand.h"
+#include "cabinet/CabinetConsole.h"
 #include "nam/isa/InstructionSet.h"
 
 using namespace rigforge::render;
@@ -40,15 +42,19 @@ const Command subcommands[] = {
 void printHelp()
 {
     std::cout << "rigforge-render: run Rigforge offline over WAV files.\n"
-                 "rigforge-render --version prints the version.\n\n"
+                 "rigforge-render --help prints this; rigforge-render --version prints the version.\n\n"
               << chainCommandHelp();
     std::cout << "\nAny command also takes --isa baseline|avx2|avx512|auto: the instruction-set level of the\n"
-                 "model engine's and the convolution's kernels (default auto, the best this CPU runs).\n";
+                 "model engine's and the convolution's kernels (default auto, the best this CPU runs), and\n"
+                 "--quiet: no status lines, only errors. Status lines go to standard error; standard output\n"
+                 "carries only what a command prints for scripts (JSON, tuner and auto-level lines).\n";
     for (const auto& command : subcommands)
         if (juce::String (command.name) != "chain")
             std::cout << "\n" << command.help();
     RigforgeAudioProcessor processor (rigforge::ProcessorOptions::isolated());
-    std::cout << "\nParameters for --set:\n" << describeSettableIds (processor) << "\n";
+    std::cout << "\nParameters for --set (ID, range and unit, default; where the window shows it). Levels are\n"
+                 "in dB; a knob's 0 to 1 is its travel from fully left to fully right; switches are 0 or 1:\n"
+              << describeSettableIds (processor) << "\n";
 }
 
 /** Takes "--isa LEVEL" out of the arguments and sets the kernels' level before anything is built. */
@@ -68,9 +74,23 @@ void applyIsaOption (std::vector<juce::String>& args)
     }
 }
 
+/** Takes "--quiet" out of the arguments: status lines are left out, errors still print. */
+void applyQuietOption (std::vector<juce::String>& args)
+{
+    const auto quiet = std::find (args.begin(), args.end(), juce::String ("--quiet"));
+    if (quiet == args.end())
+        return;
+    args.erase (quiet);
+    setQuiet (true);
+}
+
 int dispatch (std::vector<juce::String> args)
 {
+    // The tool reports each load in one status line; the cabinet's own console lines (measuring
+    // copies and each preparation of a response) would repeat them several times over.
+    rigforge::setCabinetConsoleLinesEnabled (false);
     applyIsaOption (args);
+    applyQuietOption (args);
     if (! args.empty() && (args.front() == "--help" || args.front() == "-h" || args.front() == "help"))
     {
         printHelp();
@@ -104,6 +124,10 @@ int main (int argc, char* argv[])
     try
     {
         return dispatch (std::move (args));
+    }
+    catch (const ShownFailure&)
+    {
+        return 2;
     }
     catch (const ToolError& error)
     {

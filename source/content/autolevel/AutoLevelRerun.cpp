@@ -48,9 +48,10 @@ RigSnapshot takeSnapshot (RigState& state)
     return snapshot;
 }
 
-/** Stores the gain unless the model or the cabinet changed while measuring: the change brings
-    its own levelling, and a late store would give the new rig the old rig's gain. */
-bool storeIfRigUnchanged (RigState& state, const RigSnapshot& measured, float gainDb)
+/** Stores the gain, and the result it came from, unless the model or the cabinet changed while
+    measuring: the change brings its own levelling, and a late store would give the new rig the old
+    rig's gain. */
+bool storeIfRigUnchanged (RigState& state, const RigSnapshot& measured, const AutoLevelResult& result)
 {
     const StateLock::ScopedLockType lock (state.stateLock);
     const auto& assets = state.assets;
@@ -58,7 +59,10 @@ bool storeIfRigUnchanged (RigState& state, const RigSnapshot& measured, float ga
                            && assets.irPath == measured.irPath && assets.cabNamPath == measured.cabNamPath
                            && assets.cabNamPresent == measured.cabNamPresent;
     if (unchanged)
-        state.assets.autoLevelGainDb.store (gainDb);
+    {
+        state.assets.autoLevelGainDb.store (result.finalGainDb);
+        state.assets.lastAutoLevelResult = result;
+    }
     return unchanged;
 }
 
@@ -84,14 +88,14 @@ void rerunAutoLevel (RigState& state, float cabTrimDb)
     const auto rig = takeSnapshot (state);
     if (! autolevel::isRegularFile (rig.modelPath))
     {
-        storeIfRigUnchanged (state, rig, 0.0f);
+        storeIfRigUnchanged (state, rig, AutoLevelResult {});
         return;
     }
 
     try
     {
         const auto result = levelCopyOfModel (rig, cabTrimDb);
-        if (! result.has_value() || ! storeIfRigUnchanged (state, rig, result->finalGainDb))
+        if (! result.has_value() || ! storeIfRigUnchanged (state, rig, *result))
             return;
         if (rig.debugLogging)
             logAutoLevel (rig.modelPath, *result, rig.cabMode, rig.syntheticCab);
