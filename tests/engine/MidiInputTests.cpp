@@ -340,6 +340,34 @@ TEST_F (Midi, bindingsAndChannelSurviveTheSavedStateAndMidiValuesAreSaved)
     EXPECT_FALSE (plainBlock.toString().contains ("midi")); // a rig without MIDI saves what it always did
 }
 
+TEST_F (Midi, aStateWithDamagedBindingsRestoresEverythingElse)
+{
+    processor().bindMidiCc (7, target (ParamIDs::output));
+    processor().setMidiChannel (9);
+    processor().setParameterValue (ParamIDs::bbGain, 0.66f);
+    juce::MemoryBlock block;
+    processor().getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* bindings = xml->getChildByName ("midiBindings");
+    ASSERT_NE (bindings, nullptr);
+    for (const char* damaged : { R"(<binding cc="300" target="input"/>)", R"(<binding cc="8" target="output"/>)",
+                                 R"(<binding cc="9" target="no_such_control"/>)", R"(<binding cc="" target="bloom"/>)" })
+        bindings->addChildElement (juce::parseXML (damaged).release());
+    bindings->addChildElement (juce::parseXML (R"(<binding cc="10" target="tuner" toggle="1"/>)").release());
+    juce::MemoryBlock damagedBlock;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damagedBlock);
+
+    ProcessorHarness other;
+    other.processor().setStateInformation (damagedBlock.getData(), (int) damagedBlock.getSize());
+    const auto& restored = other.processor().getMidiBindings();
+    ASSERT_EQ (restored.all().size(), 2u);
+    EXPECT_EQ (restored.find (target (ParamIDs::output))->controller, 7); // the duplicate for output was dropped
+    EXPECT_EQ (restored.find (MidiTarget::action (MidiAction::tuner))->controller, 10);
+    EXPECT_EQ (other.processor().getMidiChannel(), 9);
+    EXPECT_FLOAT_EQ (other.processor().getParameterTree().getRawParameterValue (ParamIDs::bbGain)->load(), 0.66f);
+}
+
 TEST_F (Midi, aStreamOfProgramChangesAndSweepsAllocatesAndWaitsOnNothing)
 {
     processor().bindMidiCc (1, target (ParamIDs::output));
