@@ -429,7 +429,7 @@ TEST (MidiTiming, aProgramChangeIsHeardFromTheStartOfTheBlockThatCarriesIt)
     const auto tone = sine (220.0, 48000.0, 48000 * 3, 0.3f);
     for (const int block : { 64, 512 })
     {
-        const int event = 48000 + block / 2; // mid-block, one second in
+        const int event = 48000 + block / 2; // inside a block, a second in
         const auto first = playWithPrograms (block, tone, { { 0, 0 } });
         const auto third = playWithPrograms (block, tone, { { 0, 2 } });
         const auto switched = playWithPrograms (block, tone, { { 0, 0 }, { event, 2 } });
@@ -453,13 +453,13 @@ TEST (MidiTiming, aProgramChangeIsHeardFromTheStartOfTheBlockThatCarriesIt)
                 break;
             settled = start;
         }
-        std::cout << "[midi] block " << block << ": Program Change " << (block / 2) / 48.0 << " ms into its block; the new scene is heard "
-                  << ((double) onset - event) / 48.0 << " ms after it and has settled within 20 dB "
-                  << ((double) settled - event) / 48.0 << " ms after it\n";
-        // Nothing changes before the block that carries it, and the new scene is heard within that
-        // block, no later than the Program Change's own time.
-        EXPECT_GE ((int) onset, event - block / 2) << block;
-        EXPECT_LE ((int) onset, event) << block;
+        const int blockStart = event - event % block;
+        std::cout << "[midi] block " << block << ": Program Change " << (event - blockStart) / 48.0
+                  << " ms into its block; the new scene is heard from sample " << (int) onset - blockStart
+                  << " of that block and has settled within 20 dB " << ((double) settled - event) / 48.0 << " ms after the Program Change\n";
+        // Nothing changes before the block that carries it, and the new scene is heard from its start.
+        EXPECT_GE ((int) onset, blockStart) << block;
+        EXPECT_LT ((int) onset, blockStart + 48) << block;
         EXPECT_LT (settled, switched.size()) << block;
     }
 }
