@@ -16,6 +16,7 @@
 #include "content/autolevel/ModelAutoLevel.h"
 #include "content/scenes/SceneTrims.h"
 #include "content/levelmatch/LevelMatchState.h"
+#include "content/midi/MidiShared.h"
 #include "effects/PostAmpExpander.h"
 
 namespace nam
@@ -112,6 +113,8 @@ struct RigState
     std::atomic<bool> saveRequested { false };
     /** Loads started by a state restore that have not finished; saving waits for them. */
     std::atomic<int> restoreLoadsPending { 0 };
+    /** MIDI bindings, channel, learn and scene plans (see MidiShared). */
+    MidiShared midi;
     /** What the audio thread reports for the console and the status line, as numbers. */
     AudioThreadNotices notices;
 

@@ -12,6 +12,7 @@ BlockRunner::BlockRunner (juce::AudioProcessor& processorToRun, int blockSize)
     // sizing constructor reserves a little less, and the first full block after a short one
     // would reallocate.
     block.setSize (std::max (inputChannels, outputChannels), maximumBlock);
+    midi.ensureSize (kMidiBytesReserved);
 }
 
 const juce::AudioBuffer<float>& BlockRunner::playBlock (const float* const* channels, int numChannels, int start, int n)
@@ -26,6 +27,7 @@ const juce::AudioBuffer<float>& BlockRunner::playBlock (const float* const* chan
             block.copyFrom (channel, 0, channels[source] + start, n);
     }
     processor.processBlock (block, midi);
+    midi.clear(); // keeps its storage
     return block;
 }
 

@@ -44,6 +44,11 @@ public:
         returns the processed block. */
     const juce::AudioBuffer<float>& playBlock (const float* const* channels, int numChannels, int start, int n);
 
+    /** The MIDI the next block carries, at sample positions within it; emptied once the block is
+        played. Room for kMidiBytesReserved bytes is kept, so filling it allocates nothing. */
+    juce::MidiBuffer& nextBlockMidi() noexcept { return midi; }
+    static constexpr int kMidiBytesReserved = 8192;
+
     /** Plays `n` frames of a mono signal as one block. */
     const juce::AudioBuffer<float>& playBlock (const float* mono, int n) { return playBlock (&mono, 1, 0, n); }
 

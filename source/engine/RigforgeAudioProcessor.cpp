@@ -52,6 +52,7 @@ RigforgeAudioProcessor::RigforgeAudioProcessor (ProcessorOptions processorOption
         restoreStandaloneState();
     else if (hostOwnsState (wrapperType))
         startFirstLaunch(); // the host's saved state, when it has one, follows through setStateInformation
+    midiControl.publishScenePlans();
     startTimer (kHousekeepingIntervalMs);
     runSceneWatchers();
 }
@@ -82,6 +83,7 @@ bool RigforgeAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void RigforgeAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+    midiInput.prepare (sampleRate);
     hasBeenPrepared = true;
     reportRigLatency (*this, rigState);
 }
@@ -91,9 +93,12 @@ void RigforgeAudioProcessor::releaseResources()
     chain.release();
 }
 
-void RigforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void RigforgeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // MIDI first, so the block that brings a change plays with it.
+    midiInput.process (midi, buffer.getNumSamples());
+    midi.clear(); // the rig makes no MIDI of its own
     chain.process (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
@@ -156,6 +161,37 @@ void RigforgeAudioProcessor::runHousekeepingTick()
 void RigforgeAudioProcessor::tellAudioThreadNotices()
 {
     rigforge::tellAudioThreadNotices (rigState);
+    midiControl.takeAudioThreadNews();
+}
+
+//==================================================================================================
+// MIDI
+
+bool RigforgeAudioProcessor::bindMidiCc (int controller, MidiTarget target, std::optional<bool> togglesOnPress)
+{
+    const bool bound = midiControl.bind (controller, target, togglesOnPress);
+    rigState.saveRequested = rigState.saveRequested || bound;
+    return bound;
+}
+
+bool RigforgeAudioProcessor::forgetMidiCc (MidiTarget target)
+{
+    const bool forgotten = midiControl.forget (target);
+    rigState.saveRequested = rigState.saveRequested || forgotten;
+    return forgotten;
+}
+
+bool RigforgeAudioProcessor::setMidiToggleMode (MidiTarget target, bool toggles)
+{
+    const bool set = midiControl.setTogglesOnPress (target, toggles);
+    rigState.saveRequested = rigState.saveRequested || set;
+    return set;
+}
+
+void RigforgeAudioProcessor::setMidiChannel (int channel)
+{
+    midiControl.setChannel (channel);
+    rigState.saveRequested = true;
 }
 
 //==================================================================================================
@@ -223,13 +259,14 @@ constexpr float kLegacyTrimThresholdDb = 0.05f;
 
 /** After a restore from a block that lacked some parameters, the tree holds PARAM children without
     a value until those parameters next change, and a block saved from it would bring them back at
-    their defaults. Every saved PARAM carries the value the parameter holds now. */
+    their defaults; and a value MIDI set on the audio thread reaches the tree only when the host is
+    told of it. Every saved PARAM carries the value the parameter holds now. */
 juce::ValueTree withEveryParameterValue (juce::ValueTree tree, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier id ("id"), value ("value");
     for (auto child : tree)
-        if (! child.hasProperty (value))
-            if (const auto* current = parameters.getRawParameterValue (child[id].toString()))
+        if (const auto* current = parameters.getRawParameterValue (child[id].toString()))
+            if (! child.hasProperty (value) || (float) child[value] != current->load())
                 child.setProperty (value, current->load(), nullptr);
     return tree;
 }
@@ -275,6 +312,7 @@ StateCodec::Contents RigforgeAudioProcessor::gatherStateContents()
         contents.settings.realIrTrimDb = juce::jlimit (kCabTrimMinDb, kCabTrimMaxDb, parameters.getRawParameterValue (ParamIDs::cabTrim)->load());
     contents.modelIsDefault = isDefaultModelPath (contents.assets.modelPath);
     contents.scenes = scenes.savedScenes();
+    contents.midiBindings = midiControl.bindings();
     return contents;
 }
 
@@ -285,6 +323,8 @@ void RigforgeAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return; // not a state of ours: nothing changes
 
     scenes.restore (restored->scenes);
+    midiControl.publishScenePlans();
+    midiControl.replaceBindings (restored->midiBindings);
     resetLevelMatchState();
     parameters.replaceState (restored->parameters);
     scenes.adoptSelectedScene();
@@ -331,6 +371,8 @@ void RigforgeAudioProcessor::startRestoreLoads (const StateCodec::RestoreLoads& 
 
 void RigforgeAudioProcessor::runSceneWatchers()
 {
+    // A footswitch MIDI pressed must be known before the watcher judges the change.
+    midiControl.takeAudioThreadNews();
     scenes.runWatchers();
 }
 
@@ -342,6 +384,7 @@ rigforge::UserSceneSlot RigforgeAudioProcessor::getUserScene (int slot) const
 void RigforgeAudioProcessor::saveCurrentUserScene()
 {
     scenes.saveCurrentUserScene();
+    midiControl.publishScenePlans();
     rigState.saveRequested = true;
 }
 
@@ -354,12 +397,14 @@ void RigforgeAudioProcessor::renameUserScene (int slot, const juce::String& text
 void RigforgeAudioProcessor::deleteUserScene (int slot)
 {
     scenes.deleteUserScene (slot);
+    midiControl.publishScenePlans();
     rigState.saveRequested = true;
 }
 
 void RigforgeAudioProcessor::resetUserScenes()
 {
     scenes.resetUserScenes();
+    midiControl.publishScenePlans();
     runSceneWatchers();
     stateFiles.forgetLastSaved();
     saveStandaloneState();

@@ -23,7 +23,9 @@
 #include "content/state/StandaloneStateFiles.h"
 #include "content/state/StateCodec.h"
 #include "content/levelmatch/LevelMatcher.h"
+#include "content/midi/MidiControl.h"
 #include "content/RigState.h"
+#include "engine/MidiInput.h"
 #include "engine/SignalChain.h"
 #include "engine/TunerReadout.h"
 #include "online/Tone3000Client.h"
@@ -73,7 +75,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
@@ -175,6 +177,25 @@ public:
 
     /** The model from the application resources (first existing candidate). */
     juce::File getDefaultModelFile() const;
+
+    //==============================================================================================
+    // MIDI: Program Change selects scenes 1..14, Control Changes drive the controls bound to them.
+
+    using MidiTarget = rigforge::MidiTarget;
+    /** The next Control Change binds to `target` (a control has at most one CC). */
+    void learnMidiCc (MidiTarget target) { midiControl.learn (target); }
+    void cancelMidiLearn() { midiControl.cancelLearn(); }
+    /** The control waiting for a CC, if any. */
+    std::optional<MidiTarget> getMidiLearnTarget() const { return midiControl.learningTarget(); }
+    /** Binds a CC directly, as learn would (the command-line tool's --midi-map). */
+    bool bindMidiCc (int controller, MidiTarget target, std::optional<bool> togglesOnPress = std::nullopt);
+    bool forgetMidiCc (MidiTarget target);
+    /** "Toggle on each press" for the target's binding; false when it has none. */
+    bool setMidiToggleMode (MidiTarget target, bool toggles);
+    const rigforge::MidiBindings& getMidiBindings() const noexcept { return midiControl.bindings(); }
+    /** "MIDI channel": 0 Omni, 1..16. */
+    void setMidiChannel (int channel);
+    int getMidiChannel() const noexcept { return midiControl.channel(); }
 
     //==============================================================================================
     // Tuner and level matching.
@@ -307,6 +328,8 @@ private:
     // Scenes and saved state
     rigforge::SceneManager scenes { parameters, rigState.sceneTrims };
     rigforge::StandaloneStateFiles stateFiles;
+    rigforge::MidiControl midiControl { rigState, parameters, scenes };
+    rigforge::MidiInput midiInput { rigState, parameters };
     std::atomic<bool> hasBeenPrepared { false };
 
     // Online library

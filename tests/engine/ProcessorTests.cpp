@@ -46,7 +46,7 @@ TEST (Processor, StartsWithStereoBusesNamedInputAndOutput)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST (Processor, HasOneProgramThatCannotChange)
+TEST (Processor, HasOneProgramThatCannotChangeAndTakesMidi)
 {
     RigforgeAudioProcessor processor (rigforge::ProcessorOptions::isolated());
     EXPECT_EQ (processor.getName(), "Rigforge");
@@ -55,7 +55,7 @@ TEST (Processor, HasOneProgramThatCannotChange)
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_TRUE (processor.getProgramName (0).isEmpty());
-    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.acceptsMidi()); // Program Change selects scenes; the host's programs stay one
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);

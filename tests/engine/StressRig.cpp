@@ -63,7 +63,8 @@ void RigActions::runOne()
     // Weighted: loads and scenes often, the heavy whole-rig reset (the default model) rarely.
     static constexpr const char* kinds[] = { "model",  "model",   "response", "response", "cabinet model", "cabinet model",
                                              "clear",  "cab type", "synthetic", "scene",   "scene",         "state",
-                                             "state",  "tuner",   "level match", "parameter", "housekeeping", "reset" };
+                                             "state",  "tuner",   "level match", "parameter", "housekeeping", "midi",
+                                             "reset" };
     const std::string kind = kinds[below ((int) std::size (kinds) - (made % 10 == 9 ? 0 : 1))];
     ++madeByKind[kind];
     ++made;
@@ -100,8 +101,25 @@ void RigActions::runOne()
     }
     else if (kind == "housekeeping")
         processor.runHousekeepingTick();
+    else if (kind == "midi")
+        changeMidi();
     else
         processor.resetRig();
+}
+
+void RigActions::changeMidi()
+{
+    // The bindings, learn and the channel change while the audio thread plays random MIDI.
+    const auto target = *MidiTarget::fromKey (below (kNumMidiTargets));
+    switch (below (6))
+    {
+        case 0: processor.bindMidiCc (below (8), target, coin()); break;
+        case 1: processor.forgetMidiCc (target); break;
+        case 2: processor.learnMidiCc (target); break;
+        case 3: processor.cancelMidiLearn(); break;
+        case 4: processor.setMidiToggleMode (target, coin()); break;
+        default: processor.setMidiChannel (below (3)); break;
+    }
 }
 
 void RigActions::saveOrRestoreState()

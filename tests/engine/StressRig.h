@@ -52,6 +52,7 @@ private:
     int below (int limit);
     bool coin() { return below (2) == 1; }
     void saveOrRestoreState();
+    void changeMidi();
     void levelMatch();
 
     RigforgeAudioProcessor& processor;

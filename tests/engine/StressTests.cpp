@@ -81,6 +81,7 @@ public:
                                   : std::clamp ((int) std::lround (std::exp (logSize (random))), 1, kMaxBlock);
             if (position + (size_t) n > input.size())
                 position = 0;
+            addRandomMidi (random, n);
             playCounted (input.data() + position, n);
             position += (size_t) n;
             noteCoverage();
@@ -98,6 +99,19 @@ private:
     {
         if (tally.rateChanges > 0 && tally.smallestBlock == 1 && tally.largestBlock == kMaxBlock)
             coveredEverything = true;
+    }
+
+    /** Now and then a Program Change, and Control Changes on the first eight controllers (the
+        ones the message thread binds), on channels 1 and 2. */
+    void addRandomMidi (std::mt19937& random, int n)
+    {
+        std::uniform_int_distribution<int> count (0, 3), kind (0, 9), channel (1, 2), position (0, n - 1), data (0, 127);
+        for (int events = count (random); events > 0; --events)
+        {
+            const auto message = kind (random) == 0 ? juce::MidiMessage::programChange (channel (random), data (random) % 16)
+                                                    : juce::MidiMessage::controllerEvent (channel (random), data (random) % 8, data (random));
+            harness.nextBlockMidi().addEvent (message, position (random));
+        }
     }
 
     void restartAt (double rate)

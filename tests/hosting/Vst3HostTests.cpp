@@ -60,10 +60,13 @@ TEST (Vst3Host, LoadsWithTheFiftyFourParametersNamedAndRangedAsTheLayout)
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), "Rigforge");
     EXPECT_EQ (plugin->getLatencySamples(), 0);
-    // The VST3 wrapper adds the host's bypass switch of its own to the processor's parameters.
+    EXPECT_TRUE (plugin->acceptsMidi()); // an event input bus: Program Change and CCs reach the rig
+    // The VST3 wrapper adds the host's bypass switch of its own to the processor's parameters,
+    // and, since the plug-in takes MIDI, one parameter per channel and controller that carries
+    // the host's MIDI CCs into the plug-in (VST3 has no CC events); those are not automatable.
     std::vector<juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin->getParameters())
-        if (parameter != plugin->getBypassParameter())
+        if (parameter != plugin->getBypassParameter() && parameter->isAutomatable())
             parameters.push_back (parameter);
     EXPECT_NE (plugin->getBypassParameter(), nullptr);
     ASSERT_EQ ((int) parameters.size(), kNumParameters);

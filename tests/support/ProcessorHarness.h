@@ -34,6 +34,9 @@ public:
         input channel; allocates nothing itself, so allocation counts see only the processor. */
     const juce::AudioBuffer<float>& playBlock (const float* mono, int n) { return runner.playBlock (mono, n); }
 
+    /** The MIDI the next played block carries (see BlockRunner::nextBlockMidi). */
+    juce::MidiBuffer& nextBlockMidi() noexcept { return runner.nextBlockMidi(); }
+
     /** Processes one block in place (for blocks of unusual shape). */
     void processBlock (juce::AudioBuffer<float>& buffer);
 

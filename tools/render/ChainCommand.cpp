@@ -1,5 +1,6 @@
 #include "ChainCommand.h"
 
+#include "MidiOptions.h"
 #include "ProcessorSetup.h"
 #include "RenderProgress.h"
 
@@ -29,6 +30,7 @@ struct ChainOptions
     int blockSize = kDefaultBlockSize;
     juce::File stateOut;
     TailOption tail;
+    juce::File midiFile;
     RigOptions rig;
 };
 
@@ -49,8 +51,9 @@ TailOption parseTail (const juce::String& option, Arguments& args)
 class ChainRender
 {
 public:
-    ChainRender (RigforgeAudioProcessor& p, const AudioData& in, int blockSize, const TailOption& tailOption)
-        : processor (p), input (in), runner (p, blockSize), silence (1, blockSize), tail (tailOption)
+    ChainRender (RigforgeAudioProcessor& p, const AudioData& in, int blockSize, const TailOption& tailOption,
+                 const std::vector<TimedMidiMessage>& midiMessages)
+        : processor (p), input (in), runner (p, blockSize), silence (1, blockSize), tail (tailOption), midi (midiMessages)
     {
         silence.clear();
         summary.sampleRate = input.sampleRate;
@@ -63,12 +66,7 @@ public:
     juce::AudioBuffer<float> run()
     {
         ProgressBar progress (input.sampleRate, summary.inputFrames + (tail.automatic ? 0 : maximumTail));
-        const auto* const* channels = input.samples.getArrayOfReadPointers();
-        const auto numChannels = input.samples.getNumChannels();
-        forEachBlock ((int) summary.inputFrames, runner.blockSize(), [&] (int start, int n) {
-            keep (runner.playBlock (channels, numChannels, start, n), n);
-            progress.update (written);
-        });
+        playInput (progress);
         playTail (progress);
         progress.finish (written);
         summary.tailFrames = written - summary.inputFrames;
@@ -79,6 +77,29 @@ public:
     const RenderSummary& getSummary() const noexcept { return summary; }
 
 private:
+    /** The input, block by block. A block is cut where a MIDI message falls, so each message
+        arrives at the start of the block that begins at its time and the rig sounds the same in
+        blocks of any size; messages due after the input are not played. */
+    void playInput (ProgressBar& progress)
+    {
+        const auto* const* channels = input.samples.getArrayOfReadPointers();
+        const auto numChannels = input.samples.getNumChannels();
+        const auto numFrames = summary.inputFrames;
+        const auto frameOf = [this] (size_t index) { return (juce::int64) std::llround (midi[index].seconds * input.sampleRate); };
+        size_t next = 0;
+        for (juce::int64 start = 0; start < numFrames;)
+        {
+            for (; next < midi.size() && frameOf (next) <= start; ++next)
+                runner.nextBlockMidi().addEvent (midi[next].bytes, midi[next].size, 0);
+            auto n = std::min<juce::int64> (runner.blockSize(), numFrames - start);
+            if (next < midi.size())
+                n = std::min (n, frameOf (next) - start);
+            keep (runner.playBlock (channels, numChannels, (int) start, (int) n), (int) n);
+            progress.update (written);
+            start += n;
+        }
+    }
+
     /** Silence until the tail's length, or (auto) until the output has stayed below -90 dBFS
         for 100 ms, counted sample by sample so that the length does not follow the blocks. */
     void playTail (ProgressBar& progress)
@@ -127,6 +148,7 @@ private:
     BlockRunner runner;
     juce::AudioBuffer<float> silence;
     TailOption tail;
+    const std::vector<TimedMidiMessage>& midi;
     juce::int64 maximumTail = 0;
     juce::AudioBuffer<float> output;
     juce::int64 written = 0;
@@ -145,6 +167,8 @@ ChainOptions parseChainOptions (Arguments& args)
             options.stateOut = fileArgument (args.valueFor (option));
         else if (option == "--tail")
             options.tail = parseTail (option, args);
+        else if (option == "--midi")
+            options.midiFile = fileArgument (args.valueFor (option));
         else
             throwUnknownOption (option);
     }
@@ -158,6 +182,7 @@ juce::String chainCommandHelp()
 {
     return "rigforge-render --in IN.wav --out OUT.wav [--block N] [--tail SECONDS|auto] [--set ID=VALUE ...]\n"
            "                [--state FILE] [--scene N] [--save-state FILE]\n"
+           "                [--midi FILE.mid] [--midi-map CC:TARGET[:toggle] ...] [--midi-channel omni|1..16]\n"
            "  Runs the whole rig over a mono or stereo WAV file at the file's own rate, in blocks of N\n"
            "  samples (default 128), and writes a 32-bit float stereo WAV at the same rate.\n"
            "  --tail SECONDS (0 to 30, default 0) plays that much silence after the input, so that delay\n"
@@ -165,18 +190,19 @@ juce::String chainCommandHelp()
            "  100 ms (at most 30 s). A render of more than 5 s shows a progress bar when standard error\n"
            "  is a terminal; every render ends with a summary line: length, peak, the limiter, clipping.\n"
            "  --set takes natural units: dB, 0..1, a choice index, or 0/1 for switches.\n"
-           + stateOptionsHelp() + assetOptionsHelp();
+           + stateOptionsHelp() + midiOptionsHelp() + assetOptionsHelp();
 }
 
 int runChainCommand (Arguments args)
 {
     const auto options = parseChainOptions (args);
     const auto input = readWav (options.input);
+    const auto midi = options.midiFile != juce::File() ? readMidiFile (options.midiFile) : std::vector<TimedMidiMessage> {};
 
     RigforgeAudioProcessor processor (ProcessorOptions::isolated());
     configureBuses (processor, input.samples.getNumChannels());
     setUpRig (processor, options.rig, input.sampleRate, options.blockSize);
-    ChainRender render (processor, input, options.blockSize, options.tail);
+    ChainRender render (processor, input, options.blockSize, options.tail, midi);
     const auto output = render.run();
     processor.releaseResources();
 

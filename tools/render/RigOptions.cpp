@@ -14,6 +14,8 @@ bool parseRigOption (const juce::String& option, Arguments& args, RigOptions& op
         options.stateIn = fileArgument (args.valueFor (option));
     else if (option == "--scene")
         options.scene = args.intValueFor (option, 0, kNumScenes);
+    else if (parseMidiOption (option, args, options.midi))
+        return true;
     else
         return parseAssetOption (option, args, options.assets);
     return true;
@@ -28,6 +30,7 @@ void setUpRig (RigforgeAudioProcessor& processor, const RigOptions& options, dou
         restoreStateFile (processor, options.stateIn);
     }
     applySavedSettings (processor, options.assignments);
+    applyMidiOptions (processor, options.midi);
     if (options.assets.any())
     {
         processor.prepareToPlay (sampleRate, blockSize);

@@ -4,6 +4,7 @@
 // asset options, and the order in which a command applies them to a fresh processor.
 
 #include "AssetOptions.h"
+#include "MidiOptions.h"
 #include "RenderTool.h"
 #include "engine/RigforgeAudioProcessor.h"
 
@@ -17,6 +18,7 @@ struct RigOptions
     juce::File stateIn;
     int scene = kNoScene;
     AssetOptions assets;
+    MidiOptions midi;
 };
 
 /** Takes `option` (and its value) when it is one of the whole-rig options; false otherwise. */

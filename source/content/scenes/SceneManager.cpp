@@ -34,6 +34,20 @@ void SceneManager::applyScene (int sceneIndex)
         slots.applyTo (parameters, userSlotOf (sceneIndex));
 }
 
+ScenePlan SceneManager::planScene (int sceneIndex)
+{
+    ScenePlan plan;
+    if (sceneIndex < 1 || sceneIndex > kNumScenes)
+        return plan;
+    parameters.recordInto (&plan);
+    parameters.set (ParamIDs::scenePreset, (float) sceneIndex);
+    const int selectorWrites = plan.count;
+    applyScene (sceneIndex);
+    parameters.recordInto (nullptr);
+    plan.available = plan.count > selectorWrites; // an empty user slot writes nothing
+    return plan;
+}
+
 void SceneManager::applySceneGuarded (int sceneIndex)
 {
     const juce::ScopedValueSetter<bool> guard (applyingScene, true);

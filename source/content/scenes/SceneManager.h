@@ -25,6 +25,18 @@ public:
     void applyEqPreset (int presetIndex);
     void flattenEq();
 
+    /** The writes that selecting scene 1..14 makes (the scene selector's, then the scene's own),
+        without making them; not available for an empty user slot or another index. */
+    ScenePlan planScene (int sceneIndex);
+
+    /** A footswitch pressed elsewhere than in the window (a MIDI controller): the watcher keeps
+        the selected scene as it does for the window's footswitches. */
+    void noteSwitchPressed() noexcept
+    {
+        if (selectedScene() > 0)
+            watcher.noteSwitchPressed();
+    }
+
     /** Moves the scene selector; the scene watcher applies the scene on its next run. */
     void setScenePreset (int sceneIndex);
 

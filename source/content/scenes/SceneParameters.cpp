@@ -18,8 +18,24 @@ float SceneParameters::get (const juce::String& id) const
     return value != nullptr ? value->load() : 0.0f;
 }
 
+void SceneParameters::record (int parameterIndex, float naturalValue) noexcept
+{
+    jassert (recording->count < ScenePlan::kMaxWrites);
+    if (parameterIndex >= 0 && recording->count < ScenePlan::kMaxWrites)
+        recording->writes[(size_t) recording->count++] = { (std::int16_t) parameterIndex, naturalValue };
+}
+
 void SceneParameters::set (const juce::String& id, float naturalValue)
 {
+    if (recording != nullptr)
+    {
+        int index = -1;
+        for (int i = 0; i < kNumParameters && index < 0; ++i)
+            if (id == kParameterTable[(size_t) i].id)
+                index = i;
+        record (index, naturalValue);
+        return;
+    }
     if (auto* parameter = tree.getParameter (id))
     {
         parameter->beginChangeGesture();
@@ -38,6 +54,11 @@ void SceneParameters::setFromStoredValue (int sceneIndex, float storedValue)
     else if (kind == ParameterKind::choice)
         natural = (float) std::lround (storedValue);
 
+    if (recording != nullptr)
+    {
+        record ((int) (kSceneParameters[(size_t) sceneIndex] - kParameterTable.data()), natural);
+        return;
+    }
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (natural));
     parameter->endChangeGesture();

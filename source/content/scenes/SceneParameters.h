@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "content/midi/MidiShared.h"
 #include "content/parameters/ParameterTable.h"
 
 namespace rigforge
@@ -29,6 +30,10 @@ public:
     /** The 41 scene parameters in table order, natural units. */
     std::vector<float> takeSnapshot() const;
 
+    /** While a plan is given, writes are noted in it (parameter, natural value) instead of made:
+        so the audio thread can later make the same writes a scene's selection makes. */
+    void recordInto (ScenePlan* plan) noexcept { recording = plan; }
+
     /** The footswitch-style parameters whose changes a scene may restore by itself. */
     static bool isSwitchParameter (int sceneIndex) noexcept;
     static int indexOf (const juce::String& id) noexcept;
@@ -37,5 +42,8 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     std::vector<std::atomic<float>*> sceneValues;
     std::vector<juce::RangedAudioParameter*> sceneParameters;
+    ScenePlan* recording = nullptr;
+
+    void record (int parameterIndex, float naturalValue) noexcept;
 };
 } // namespace rigforge

@@ -32,6 +32,7 @@ void SavedRigState::capture (RigState& state, SavedAssets& assets, SavedSettings
     saved.modelAutoLevelEnabled = settings.modelAutoLevelEnabled.load() != 0;
     saved.postNamExpanderEnabled = settings.postNamExpanderEnabled.load() != 0;
     saved.noiseGateThresholdDb = settings.noiseGateThresholdDb.load();
+    saved.midiChannel = state.midi.channel.load();
     saved.realIrTrimDb = settings.legacyIrTrimDb.load();
 }
 
@@ -71,5 +72,6 @@ void SavedRigState::store (RigState& state, const StateCodec::Restored& restored
     settings.postNamExpanderEnabled = saved.postNamExpanderEnabled ? 1 : 0;
     settings.legacyIrTrimDb = saved.realIrTrimDb;
     settings.noiseGateThresholdDb = saved.noiseGateThresholdDb; // stored as read; the gate clamps it where it is used
+    state.midi.channel = saved.midiChannel;
 }
 } // namespace rigforge

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "content/midi/MidiBindings.h"
 #include "content/scenes/SceneCounts.h"
 #include "effects/PostAmpExpander.h"
 
@@ -31,6 +32,7 @@ struct SavedSettings
     bool loadDefaultModelOnLaunch = false;
     float realIrTrimDb = 0.0f;
     float noiseGateThresholdDb = PostAmpExpander::kDefaultThresholdDb;
+    int midiChannel = 0; // 0 Omni, else 1..16
     juce::String lastModelBrowseDir, lastCabNamBrowseDir, tone3000ApiToken;
 };
 

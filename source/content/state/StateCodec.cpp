@@ -30,6 +30,7 @@ void removeEverythingButParameters (juce::XmlElement& root)
         root.removeAttribute (root.getAttributeName (0));
     root.deleteAllChildElementsWithTagName (StateKeys::userScenes);
     root.deleteAllChildElementsWithTagName (StateKeys::sceneTrims);
+    root.deleteAllChildElementsWithTagName (MidiBindings::kElementTag);
 }
 
 void writeAssets (juce::XmlElement& root, const StateCodec::Contents& contents)
@@ -69,6 +70,8 @@ void writeSettings (juce::XmlElement& root, const StateCodec::Contents& contents
     if (settings.tone3000ApiToken.isNotEmpty())
         root.setAttribute (tone3000ApiToken, settings.tone3000ApiToken);
     root.setAttribute (noiseGateThresholdDb, (double) settings.noiseGateThresholdDb);
+    if (settings.midiChannel != 0)
+        root.setAttribute (midiChannel, settings.midiChannel);
 }
 
 std::unique_ptr<juce::XmlElement> userScenesElement (const SavedScenes& scenes)
@@ -134,6 +137,8 @@ std::unique_ptr<juce::XmlElement> StateCodec::toXml (const Contents& contents)
     root->addChildElement (userScenesElement (contents.scenes).release());
     root->setAttribute (StateKeys::scenePresetsVersion, juce::String (StateKeys::kScenePresetsVersion));
     root->addChildElement (sceneTrimsElement (contents.scenes).release());
+    if (! contents.midiBindings.isEmpty()) // a rig without bindings saves the bytes it always did
+        root->addChildElement (contents.midiBindings.toXml().release());
     return root;
 }
 

@@ -22,6 +22,7 @@ public:
         bool modelIsDefault = false; // the model in use is the one from the application resources
         SavedSettings settings;      // realIrTrimDb as it should be written
         SavedScenes scenes;
+        MidiBindings midiBindings;
     };
 
     /** What a block restores. */
@@ -33,6 +34,7 @@ public:
         int unclampedCabMode = 0;  // decides which cabinet the restore activates
         SavedSettings settings;    // realIrTrimDb snapped to a legacy step; browse folders that no longer exist emptied
         SavedScenes scenes;
+        MidiBindings midiBindings; // none when the block has none
     };
 
     /** One load a restore starts. */

@@ -26,6 +26,8 @@ inline constexpr const char* lastCabNamBrowseDir = "lastCabNamBrowseDir";
 inline constexpr const char* tone3000ApiToken = "tone3000ApiToken";
 inline constexpr const char* noiseGateThresholdDb = "noiseGateThresholdDb";
 inline constexpr const char* scenePresetsVersion = "scenePresetsVersion";
+/** Written only when not Omni, so a rig that never met MIDI saves the bytes it always did. */
+inline constexpr const char* midiChannel = "midiChannel";
 
 inline constexpr const char* userScenes = "userScenes";
 inline constexpr const char* slot = "slot";

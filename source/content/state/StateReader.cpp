@@ -22,7 +22,7 @@ constexpr const char* kRootAttributes[] = {
     StateKeys::debugLoggingEnabled, StateKeys::modelAutoLevelEnabled,   StateKeys::postNamExpanderEnabled,
     StateKeys::loadDefaultModelOnLaunch, StateKeys::realIrTrimDb,       StateKeys::lastModelBrowseDir,
     StateKeys::lastCabNamBrowseDir, StateKeys::tone3000ApiToken,        StateKeys::noiseGateThresholdDb,
-    StateKeys::scenePresetsVersion,
+    StateKeys::scenePresetsVersion, StateKeys::midiChannel,
 };
 
 juce::String existingFolderOrEmpty (const juce::String& path)
@@ -62,7 +62,8 @@ StateReader::StateReader (const juce::XmlElement& document, const std::vector<fl
 bool StateReader::looksLikeState (const juce::XmlElement& root)
 {
     if (root.hasTagName (StateKeys::parametersTag) || root.getChildByName (StateKeys::parameterTag) != nullptr
-        || root.getChildByName (StateKeys::userScenes) != nullptr || root.getChildByName (StateKeys::sceneTrims) != nullptr)
+        || root.getChildByName (StateKeys::userScenes) != nullptr || root.getChildByName (StateKeys::sceneTrims) != nullptr
+        || root.getChildByName (MidiBindings::kElementTag) != nullptr)
         return true;
     for (const auto* name : kRootAttributes)
         if (root.hasAttribute (name))
@@ -77,6 +78,7 @@ StateCodec::Restored StateReader::read() const
     readAssets (restored);
     readSettings (restored.settings);
     restored.scenes = readScenes();
+    restored.midiBindings = MidiBindings::fromXml (lastChildNamed (root, MidiBindings::kElementTag));
     return restored;
 }
 
@@ -115,6 +117,8 @@ void StateReader::readSettings (SavedSettings& settings) const
     settings.loadDefaultModelOnLaunch = root.getBoolAttribute (loadDefaultModelOnLaunch, false);
     settings.realIrTrimDb = StateCodec::snapLegacyIrTrim (number (root, realIrTrimDb, 0.0f));
     settings.noiseGateThresholdDb = number (root, noiseGateThresholdDb, PostAmpExpander::kDefaultThresholdDb);
+    const int channel = readUntrustedInt (root.getStringAttribute (midiChannel));
+    settings.midiChannel = channel >= 1 && channel <= 16 ? channel : 0; // anything else listens to every channel
     settings.lastModelBrowseDir = existingFolderOrEmpty (trimmedText (lastModelBrowseDir));
     settings.lastCabNamBrowseDir = existingFolderOrEmpty (trimmedText (lastCabNamBrowseDir));
     // A key with control characters would become extra request headers: it is refused.

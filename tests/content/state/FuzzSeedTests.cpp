@@ -22,7 +22,7 @@ juce::File corpus (const char* target)
 }
 
 /** A rig with something in every part of the state: parameters, a saved and renamed scene, files
-    with bookmarks, settings and the online key. */
+    with bookmarks, settings, the online key, MIDI bindings and the MIDI channel. */
 juce::MemoryBlock busyRigBlock (const TemporaryFolder& folder)
 {
     auto processor = makeIsolatedProcessor();
@@ -31,6 +31,10 @@ juce::MemoryBlock busyRigBlock (const TemporaryFolder& folder)
     tick (*processor);
     processor->saveCurrentUserScene();
     processor->renameUserScene (0, juce::String::fromUTF8 ("Caf\xc3\xa9 lead"));
+    processor->bindMidiCc (7, *MidiTarget::fromName ("output"));
+    processor->bindMidiCc (64, *MidiTarget::fromName ("katana_on"), true);
+    processor->bindMidiCc (80, MidiTarget::action (MidiAction::nextScene));
+    processor->setMidiChannel (2);
     const auto model = folder.write ("Models/amp.nam", "{}").getFullPathName();
     const auto cab = folder.write ("IRs/cab.wav", "RIFF").getFullPathName();
     auto& rig = processor->getRigState();
