@@ -134,10 +134,10 @@ esac
 wait_for_port "^$client:" 30
 jack_lsp -p | sed -n "/^$client:/,+1p" > "$work/ports.txt"
 cat "$work/ports.txt"
-inputs=$(jack_lsp -p | awk -v c="^$client:" '$0 ~ c {port=$0; next} port != "" && /input/ {print port} {port=""}')
-outputs=$(jack_lsp -p | awk -v c="^$client:" '$0 ~ c {port=$0; next} port != "" && /output/ {print port} {port=""}')
-[ "$(echo "$inputs" | grep -c .)" -ge 1 ] || { echo "FAIL: $client shows no input port"; exit 1; }
-[ "$(echo "$outputs" | grep -c .)" -ge 2 ] || { echo "FAIL: $client shows fewer than two output ports"; exit 1; }
+inputs=$(audio_ports "$client" input)
+outputs=$(audio_ports "$client" output)
+[ "$(echo "$inputs" | grep -c .)" -ge 1 ] || { echo "FAIL: $client shows no audio input port"; exit 1; }
+[ "$(echo "$outputs" | grep -c .)" -ge 2 ] || { echo "FAIL: $client shows fewer than two audio output ports"; exit 1; }
 
 jack_metro -n metro -b 240 -f 220 -D 100 > "$work/metro.log" 2>&1 &
 client_pids+=($!)

@@ -94,3 +94,14 @@ remove_stale_server_entries() { # NAME RECORD
 record_server() { # RECORD SERVER_PID
   echo "$$ $2" > "$1"
 }
+
+# The audio ports of a JACK client in one direction (input or output), one per line. MIDI ports
+# (the plug-in's event input) are left out: only audio can be wired to the metronome and the
+# recorder.
+audio_ports() { # CLIENT input|output
+  jack_lsp -p -t | awk -v c="^$1:" -v kind="$2" '
+    $0 ~ c { port = $0; properties = ""; next }
+    port != "" && /properties:/ { properties = $0; next }
+    port != "" && /audio/ && properties ~ kind { print port }
+    { port = "" }'
+}
