@@ -50,6 +50,12 @@ run() { # name, then the command
   echo "$name: $((SECONDS - started)) s"
 }
 
+# Every unit on: each has a block loop compiled twice (baseline, and AVX2 with FMA), and the CPU
+# without AVX must meet only the baseline copies.
+every_unit_on=(--set comp_on=1 --set katana_on=1 --set bb_on=1 --set klon_on=1 --set aqua_on=1 --set chorus_on=1
+  --set biamp_on=1 --set hp_mode=1 --set deep=1 --set bright=1 --set bloom=0.6 --set cab_voice=2 --set eq_low=3
+  --set eq_high=-4 --set noise_gate=0.3 --set vidov_trem_mode=1 --set vidov_reverb_mode=2)
+
 levels=()
 for level in baseline avx2 avx512; do
   if "$render" --isa "$level" --help >/dev/null 2>&1; then levels+=("$level"); fi
@@ -58,10 +64,12 @@ echo "levels this CPU runs: ${levels[*]}"
 
 for level in "${levels[@]}"; do
   run "model-native-$level" "$render" --isa "$level" model "$model" --in "$work/model-in.wav" --out "$work/model-native-$level.wav"
-  run "rig-native-$level" "$render" --isa "$level" --in "$work/rig-in.wav" --out "$work/rig-native-$level.wav" --default-model --synthetic-cab
+  run "rig-native-$level" "$render" --isa "$level" --in "$work/rig-in.wav" --out "$work/rig-native-$level.wav" --default-model --synthetic-cab \
+    "${every_unit_on[@]}"
 done
 run model-nehalem qemu-x86_64 -cpu Nehalem "$render" model "$model" --in "$work/model-in.wav" --out "$work/model-nehalem.wav"
-run rig-nehalem qemu-x86_64 -cpu Nehalem "$render" --in "$work/rig-in.wav" --out "$work/rig-nehalem.wav" --default-model --synthetic-cab
+run rig-nehalem qemu-x86_64 -cpu Nehalem "$render" --in "$work/rig-in.wav" --out "$work/rig-nehalem.wav" --default-model --synthetic-cab \
+  "${every_unit_on[@]}"
 run model-haswell qemu-x86_64 -cpu Haswell "$render" --isa avx2 model "$model" --in "$work/model-in.wav" --out "$work/model-haswell.wav"
 
 # A CPU without AVX2 refuses the level with a message, and no instruction it lacks runs.
