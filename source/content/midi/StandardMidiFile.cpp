@@ -31,7 +31,13 @@ public:
         return bytes[position++];
     }
 
-    std::uint8_t peek() const noexcept { return bytes[position]; }
+    /** The next byte, left to be read: a track that ends after an event's time is truncated. */
+    std::uint8_t peek (const char* what) const
+    {
+        if (atEnd())
+            throw FileError { std::string ("truncated ") + what };
+        return bytes[position];
+    }
 
     std::uint32_t bigEndian (int count, const char* what)
     {
@@ -124,7 +130,7 @@ void readTrack (std::span<const std::uint8_t> track, int trackNumber, std::vecto
     while (! reader.atEnd())
     {
         tick += reader.quantity (where.c_str());
-        int status = reader.peek();
+        int status = reader.peek (where.c_str());
         if (status >= 0x80)
             reader.byte (where.c_str());
         else if (runningStatus == 0)

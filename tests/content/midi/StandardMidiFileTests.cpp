@@ -149,6 +149,7 @@ TEST (StandardMidiFile, damagedFilesAreRefusedWithTheirProblem)
         { "running status at the start", withTrack ({ 0x00, 0x40, 0x40 }), "running status" },
         { "running status after a meta event", withTrack ({ 0x00, 0xB0, 1, 2, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x01, 0x02 }), "running status" },
         { "message cut short", withTrack ({ 0x00, 0xB0, 0x07 }), "truncated track 1" },
+        { "track ends after an event's time", withTrack ({ 0x00 }), "truncated track 1" },
         { "status where data belongs", withTrack ({ 0x00, 0xB0, 0x07, 0x90 }), "status byte" },
         { "five-byte time", withTrack ({ 0x81, 0x81, 0x81, 0x81, 0x01, 0xC0, 0x01 }), "four bytes" },
         { "meta event past the end", withTrack ({ 0x00, 0xFF, 0x01, 0x7F, 0x41 }), "meta event claims 127" },
