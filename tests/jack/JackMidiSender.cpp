@@ -1,18 +1,26 @@
 // A JACK client for the host tests that plays chosen MIDI messages at chosen times and marks
 // each time on an audio port, so that a recording of the marker beside the rig's output shows
-// the sample at which the rig was given the message.
+// the sample at which the rig was given the messages.
 //
 // usage: rigforge_jack_midi_send NAME SECONDS:HEX[,HEX...] ...
 //
 //   NAME      the JACK client name; the ports are NAME:midi_out (MIDI) and NAME:marker (audio)
 //   SECONDS   when to send, counted from the first period in which NAME:marker is connected
 //             (the recorder connecting to it starts the clock, so times count from the start of
-//             the recording); messages go out at the start of the first period at or after it
+//             the recording); messages go out at the start of the first period at or after it,
+//             and again at the start of the three periods after that, so that one period the
+//             receiving client misses (a client without real-time scheduling on a busy machine
+//             does now and then) cannot lose them. A Program Change or a Control Change sent
+//             again with the same value changes nothing.
 //   HEX       one message as hexadecimal bytes, "c005" (Program Change 5, channel 1) or
 //             "b00728" (Control Change 7, value 40); several at one time in the order given
 //
-// In the period that carries a time's messages, the marker port's first sample is 0.5 and every
-// other sample of the marker is 0. The program prints "ready" once its ports exist, and for each
+// The marker is a staircase: 0 until the first time's messages go out, then 0.1 times the number
+// of times sent so far (at most 9 times), from the first sample of the period that carried them.
+// A step survives what a busy machine does to the dummy driver's periods: a period the recorder
+// missed moves the step to the next recorded sample (the rig's output of the missed period is
+// missing from the recording too), and a period this client missed leaves its last level on the
+// port. The program prints "ready" once its ports exist, and for each
 // time sent "sent SECONDS at frame F" (F counted from the clock's start); it ends 0.5 s after the
 // last time, with 0, or with 3 when no one connected to the marker within 60 s, and at SIGTERM or
 // SIGINT. Nothing on the audio thread allocates, locks or prints.
@@ -20,19 +28,21 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
-constexpr float kMarkerLevel = 0.5f;
+constexpr float kMarkerStep = 0.1f;
+constexpr int kMostCues = 9;
+constexpr int kPeriodsPerCue = 4;
 constexpr double kLingerSeconds = 0.5;
 constexpr double kConnectTimeoutSeconds = 60.0;
 
@@ -59,6 +69,7 @@ struct Sender
     std::atomic<bool> started { false };
     std::atomic<size_t> nextCue { 0 };
     unsigned long long framesSinceStart = 0; // audio thread only
+    int periodsLeft = 0;                     // audio thread only: the last cue's repeats
 };
 
 std::atomic<bool> stopRequested { false };
@@ -120,10 +131,10 @@ int process (jack_nframes_t frames, void* argument)
     auto* midi = jack_port_get_buffer (sender.midiOut, frames);
     auto* marker = static_cast<float*> (jack_port_get_buffer (sender.marker, frames));
     jack_midi_clear_buffer (midi);
-    std::memset (marker, 0, sizeof (float) * frames);
 
     if (! sender.started.load (std::memory_order_relaxed))
     {
+        std::fill (marker, marker + frames, 0.0f);
         if (jack_port_connected (sender.marker) <= 0)
             return 0;
         sender.started.store (true);
@@ -132,26 +143,31 @@ int process (jack_nframes_t frames, void* argument)
     if (index < sender.cues.size() && sender.framesSinceStart >= sender.cues[index].frame)
     {
         auto& cue = sender.cues[index];
-        for (const auto& message : cue.messages)
-            jack_midi_event_write (midi, 0, message.bytes, message.size);
-        marker[0] = kMarkerLevel;
         cue.sentAt.store ((long long) sender.framesSinceStart);
         sender.nextCue.store (index + 1);
+        sender.periodsLeft = kPeriodsPerCue;
     }
+    if (sender.periodsLeft > 0)
+    {
+        --sender.periodsLeft;
+        for (const auto& message : sender.cues[sender.nextCue.load (std::memory_order_relaxed) - 1].messages)
+            jack_midi_event_write (midi, 0, message.bytes, message.size);
+    }
+    std::fill (marker, marker + frames, kMarkerStep * (float) sender.nextCue.load (std::memory_order_relaxed));
     sender.framesSinceStart += frames;
     return 0;
 }
 
 int usage()
 {
-    std::fprintf (stderr, "usage: rigforge_jack_midi_send NAME SECONDS:HEX[,HEX...] ...\n");
+    std::fprintf (stderr, "usage: rigforge_jack_midi_send NAME SECONDS:HEX[,HEX...] ... (1 to %d times)\n", kMostCues);
     return 2;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 3 || argc - 2 > kMostCues)
         return usage();
     Sender sender;
     sender.cues = std::vector<Cue> ((size_t) argc - 2);

@@ -203,8 +203,11 @@ record_midi_and_compare() {
   for _ in $(seq 1 100); do grep -q '^ready' "$work/sender.log" 2>/dev/null && break; sleep 0.1; done
   grep -q '^ready' "$work/sender.log" || { echo "FAIL: the MIDI sender did not start"; cat "$work/sender.log"; return 1; }
   jack_connect sender:midi_out "$midi_input"
-  # Connecting the recorder to the sender's marker starts the sender's clock.
-  timeout --foreground --kill-after=2 $(( seconds + 16 )) jack_rec -f "$work/recorded.wav" -d "$seconds" \
+  # Connecting the recorder to the sender's marker starts the sender's clock. jack_rec drops
+  # single samples when its disk thread falls behind its ring buffer (16384 frames by default),
+  # which on a busy machine shifts the recorded channels against each other and can lose a mark:
+  # a buffer that holds the whole recording keeps them in step.
+  timeout --foreground --kill-after=2 $(( seconds + 16 )) jack_rec -f "$work/recorded.wav" -d "$seconds" -B 524288 \
     "$first_output" metro:240_bpm sender:marker > "$work/rec.log" 2>&1
   for _ in $(seq 1 50); do process_running "$sender_pid" || break; sleep 0.1; done
   stop_processes 2 "$sender_pid"

@@ -9,10 +9,10 @@ usage:
       saved state block, as JUCE's LV2 wrapper stores it (its own base64 in a string property)
   midi_recording.py prepare RECORDED.wav TONE.wav PREFIX CUE...
       RECORDED.wav holds the rig's output, the click tone and rigforge_jack_midi_send's marker
-      (channels 1, 2, 3); CUE is what the sender was given (SECONDS:HEX[,HEX...]). Writes the tone
+      (channels 1, 2, 3: the marker a staircase, one step per cue); CUE is what the sender was given (SECONDS:HEX[,HEX...]). Writes the tone
       alone to TONE.wav, the marker positions (one sample number a line) to PREFIX.markers and,
       for K = 1..number of cues, PREFIX-K.mid: a Standard MIDI File with the first K cues'
-      messages at the samples the marker shows. Fails when the marker does not show one mark per cue.
+      messages at the samples the marker shows. Fails when the marker does not show one step per cue.
   midi_recording.py check RECORDED.wav PREFIX
       Compares the recording, between the cues, with PREFIX-K.wav (rigforge-render of the tone
       with PREFIX-K.mid; 32-bit float) as compare_recording.py compares (median over the clicks,
@@ -22,9 +22,10 @@ usage:
       (by more than those tolerances) from the render without that cue and the ones after it, so
       a rig that missed a message fails.
 
-The marker is the truth on timing: a missed period of the dummy driver drops the same period from
-every recorded port, so the recording's own marker says where the rig was given each message
-(at the start of the JACK period that carried it, as the recorded ports run in that period too).
+The marker is the truth on timing: the sender's times count its own periods, while on a busy
+machine the recorder misses some of them (so does the rig's output in the recording, with them),
+so only the recording's own marker says where in it the rig was given each message (at the start
+of the JACK period that carried it, as the recorded ports run in that period too).
 """
 import os
 import struct
@@ -37,7 +38,7 @@ import compare_recording  # noqa: E402
 
 SETTLE_SECONDS = 0.5
 SEGMENT_SECONDS = 0.25
-MARKER_THRESHOLD = 0.25  # the sender marks with 0.5
+MARKER_STEP = 0.1  # the sender's marker rises by this with each time it sent
 JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 
 
@@ -88,9 +89,14 @@ def read_channels(path):
 
 
 def marker_positions(marker):
-    """Samples where the marker rises above the threshold (one per period that carried a cue)."""
-    threshold = int(MARKER_THRESHOLD * 32768)
-    return [i for i, v in enumerate(marker) if v > threshold and (i == 0 or marker[i - 1] <= threshold)]
+    """The first sample at which the marker's staircase reaches each step: where each cue was
+    played (or, when the recorder missed that period, the next sample it recorded)."""
+    positions = []
+    for i, v in enumerate(marker):
+        step = int(round(v / 32768.0 / MARKER_STEP))
+        while len(positions) < step:
+            positions.append(i)
+    return positions
 
 
 def variable_length(value):
@@ -134,7 +140,7 @@ def prepare(recorded_path, tone_path, prefix, cue_texts):
     print("marker at samples %s (%s s); cues sent at %s s" % (
         positions, ", ".join("%.3f" % (p / rate) for p in positions), ", ".join("%.3f" % s for s, _ in cues)))
     if len(positions) != len(cues):
-        print("FAIL: the recorded marker shows %d cues, the sender was given %d" % (len(positions), len(cues)))
+        print("FAIL: the recorded marker shows %d steps, the sender was given %d cues" % (len(positions), len(cues)))
         return 1
     with open(prefix + ".markers", "w") as f:
         f.write("".join("%d\n" % p for p in positions))
