@@ -17,7 +17,7 @@
 # Exit code 77 (a skip for CTest) when the JACK tools or jalv are not installed (scripts/setup --tests).
 #
 # The script never outlives its deadline (RIGFORGE_JACK_TEST_DEADLINE seconds, default 150, below
-# CTest's 180) and leaves no process and no JACK server entry behind: on every exit, signal or
+# CTest's 180; 270 for lv2-midi, below its 300) and leaves no process and no JACK server entry behind: on every exit, signal or
 # deadline it stops its children (clients first, then the server, then the X server), each after
 # a grace period with SIGKILL, and it removes its server's entries from /dev/shm. A run killed
 # outright (SIGKILL) cannot do that; the next run removes what it left before it starts.
@@ -29,9 +29,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The whole run goes under timeout(1), which makes it a process group of its own and signals the
 # whole group at the deadline: a child blocked on a dead server (jack_rec, a client closing) ends
 # too, and this script's traps then stop the rest and clean up.
+# lv2-midi records for longer and renders three times, and on a loaded machine (load 7 on two
+# cores) one attempt took up to 125 s: it has 270 s (below its CTest timeout of 300).
 if [ -z "${RIGFORGE_JACK_TEST_GUARDED:-}" ]; then
   export RIGFORGE_JACK_TEST_GUARDED=1
-  exec timeout --kill-after=15 "${RIGFORGE_JACK_TEST_DEADLINE:-150}" "$0" "$@"
+  default_deadline=150
+  [ "$mode" = lv2-midi ] && default_deadline=270
+  exec timeout --kill-after=15 "${RIGFORGE_JACK_TEST_DEADLINE:-$default_deadline}" "$0" "$@"
 fi
 
 artefacts="$build/rigforge_core_artefacts/Release"
