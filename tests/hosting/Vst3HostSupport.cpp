@@ -81,7 +81,8 @@ void prepare (juce::AudioPluginInstance& plugin)
     plugin.prepareToPlay (kHostRate, kHostBlock);
 }
 
-juce::AudioBuffer<float> playPrepared (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase)
+juce::AudioBuffer<float> playPrepared (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase,
+                                       const std::vector<TimedMidi>& messages)
 {
     const int length = (int) phrase.size();
     juce::AudioBuffer<float> output (2, length), block (2, kHostBlock);
@@ -92,6 +93,10 @@ juce::AudioBuffer<float> playPrepared (juce::AudioPluginInstance& plugin, const 
         block.setSize (2, n, false, false, true);
         for (int channel = 0; channel < 2; ++channel)
             block.copyFrom (channel, 0, phrase.data() + start, n);
+        midi.clear(); // the host's buffer comes back with what the plug-in sent, which is nothing
+        for (const auto& timed : messages)
+            if (timed.sample >= start && timed.sample < start + n)
+                midi.addEvent (timed.message, timed.sample - start);
         plugin.processBlock (block, midi);
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom (channel, start, block, channel, 0, n);
@@ -103,6 +108,22 @@ juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const std::vec
 {
     prepare (plugin);
     return playPrepared (plugin, phrase);
+}
+
+void writeMidiFile (const juce::File& file, const std::vector<TimedMidi>& midi)
+{
+    // 500000 microseconds per quarter note at kHostRate / 2 ticks per quarter note: a tick a sample.
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& timed : midi)
+        track.addEvent (timed.message, (double) timed.sample);
+    juce::MidiFile smf;
+    smf.setTicksPerQuarterNote ((int) kHostRate / 2);
+    smf.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk() || ! smf.writeTo (out))
+        ADD_FAILURE() << "could not write " << file.getFullPathName();
 }
 
 juce::AudioBuffer<float> renderInProcess (const std::vector<float>& phrase, const juce::StringArray& rigOptions)

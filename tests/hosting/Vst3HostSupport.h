@@ -37,11 +37,23 @@ bool waitForDefaultModel (juce::AudioPluginInstance& plugin);
 /** Prepares for kHostRate and kHostBlock with the stereo buses enabled. */
 void prepare (juce::AudioPluginInstance& plugin);
 
-/** Plays a mono phrase (on both input channels) through a prepared plug-in, block by block. */
-juce::AudioBuffer<float> playPrepared (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase);
+/** A MIDI message and the sample of the phrase it arrives at. */
+struct TimedMidi
+{
+    int sample = 0;
+    juce::MidiMessage message;
+};
+
+/** Plays a mono phrase (on both input channels) through a prepared plug-in, block by block; each
+    block's MIDI buffer carries the messages that fall in it, at their place in the block. */
+juce::AudioBuffer<float> playPrepared (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase,
+                                       const std::vector<TimedMidi>& midi = {});
 
 /** prepare and playPrepared. */
 juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& phrase);
+
+/** Writes `midi` as a Standard MIDI File whose ticks are samples at kHostRate (for --midi). */
+void writeMidiFile (const juce::File& file, const std::vector<TimedMidi>& midi);
 
 /** The same phrase through rigforge-render's in-process processor with the given rig options, in
     the same blocks; its stereo output. */

@@ -1,6 +1,7 @@
 // The built VST3 plug-in as a host sees it: loaded through JUCE's own VST3 hosting in this
 // process, its parameters listed, a guitar phrase played through it and compared with the same
-// rig run in-process by rigforge-render, its state handed to a second instance, two at once.
+// rig run in-process by rigforge-render, its state handed to a second instance, two at once, and
+// MIDI from the host's buffer against the same messages in rigforge-render --midi.
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,100 @@ TEST (Vst3Host, StateRoundTripGivesASecondInstanceThatPlaysTheSameAtTheSameTime)
     const float difference = maximumDifference (outputs[0], reference);
     std::cout << "fast-tanh instances against the in-process render: largest difference " << difference << "\n";
     EXPECT_LE (difference, kFastTanhTolerance);
+}
+
+namespace
+{
+/** The plug-in's state as the host keeps it, with CC 7 bound to the output level: the rig's own
+    block inside the host's wrapping gets a MIDI bindings element, as MIDI learn would leave it. */
+juce::MemoryBlock stateWithOutputBoundToCc7 (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock wrapped;
+    plugin.getStateInformation (wrapped);
+    const auto host = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
+    auto* componentElement = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (componentElement == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (componentElement->getAllSubText());
+    const auto rig = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    if (rig == nullptr)
+        return {};
+    rig->deleteAllChildElementsWithTagName ("midiBindings");
+    auto* binding = rig->createNewChildElement ("midiBindings")->createNewChildElement ("binding");
+    binding->setAttribute ("cc", 7);
+    binding->setAttribute ("target", "output");
+    juce::MemoryBlock bound;
+    juce::AudioProcessor::copyXmlToBinary (*rig, bound);
+    componentElement->deleteAllTextElements();
+    componentElement->addTextElement (bound.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*host, result);
+    return result;
+}
+
+/** The largest difference from sample `from` on. */
+float maximumDifferenceFrom (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from)
+{
+    float largest = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = from; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return largest;
+}
+} // namespace
+
+TEST (Vst3Host, MidiThroughTheHostsBufferSwitchesScenesAndDrivesABoundControlAsTheProcessorsOwnPathDoes)
+{
+    auto plugin = loadRigforgeVst3();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (waitForDefaultModel (*plugin));
+    const auto bound = stateWithOutputBoundToCc7 (*plugin);
+    ASSERT_GT (bound.getSize(), 0u);
+    plugin->setStateInformation (bound.getData(), (int) bound.getSize());
+    pump (1000);
+
+    // At block starts, where both paths play a message (the rig reads MIDI at the start of a
+    // block; rigforge-render cuts its blocks at each message). The Program Change travels as a
+    // VST3 event; the host turns the Control Change into a change of the VST3's stand-in parameter
+    // for channel 1, CC 7, which the plug-in's wrapper turns back into MIDI.
+    const int programAt = 100 * kHostBlock, controlAt = 220 * kHostBlock;
+    const std::vector<TimedMidi> programOnly { { programAt, juce::MidiMessage::programChange (1, 5) } }; // the sixth factory scene
+    auto both = programOnly;
+    both.push_back ({ controlAt, juce::MidiMessage::controllerEvent (1, 7, 40) }); // output -8.9 dB
+
+    const auto phrase = guitarPhrase();
+    prepare (*plugin);
+    const auto hosted = playPrepared (*plugin, phrase, both);
+
+    const auto folder = juce::File::createTempFile ("rigforge-vst3-midi");
+    folder.createDirectory();
+    const auto render = [&] (const std::vector<TimedMidi>& midi)
+    {
+        juce::StringArray options { "--default-model", "--scene", "1", "--midi-map", "7:output" };
+        if (! midi.empty())
+        {
+            const auto file = folder.getChildFile ("events-" + juce::String (midi.size()) + ".mid");
+            writeMidiFile (file, midi);
+            options.add ("--midi");
+            options.add (file.getFullPathName());
+        }
+        return renderInProcess (phrase, options);
+    };
+    const auto withBoth = render (both), withProgram = render (programOnly), without = render ({});
+    folder.deleteRecursively();
+    ASSERT_EQ (withBoth.getNumSamples(), hosted.getNumSamples());
+    ASSERT_EQ (withProgram.getNumSamples(), hosted.getNumSamples());
+    ASSERT_EQ (without.getNumSamples(), hosted.getNumSamples());
+
+    const float difference = maximumDifference (hosted, withBoth);
+    std::cout << "hosted VST3 with MIDI against rigforge-render --midi: largest difference " << difference << "\n";
+    EXPECT_LE (difference, kFastTanhTolerance);
+    // Each message changed the sound far beyond that bound: a plug-in that missed one fails.
+    const float programMatters = maximumDifferenceFrom (withProgram, without, programAt);
+    const float controlMatters = maximumDifferenceFrom (withBoth, withProgram, controlAt);
+    std::cout << "the Program Change changes the render by up to " << programMatters << ", the Control Change by up to "
+              << controlMatters << "\n";
+    EXPECT_GT (programMatters, 20.0f * kFastTanhTolerance);
+    EXPECT_GT (controlMatters, 20.0f * kFastTanhTolerance);
 }

@@ -104,10 +104,11 @@ def median(values):
     return ordered[middle] if len(ordered) % 2 else 0.5 * (ordered[middle - 1] + ordered[middle])
 
 
-def compare(recorded, rendered, rate, segment_seconds):
-    """Returns the lines to print and the failures."""
-    # Skip the first second (the render starts from silence) and compare up to three seconds.
-    start, length = rate, min(3 * rate, len(recorded) - rate, len(rendered) - rate)
+def compare(recorded, rendered, rate, segment_seconds, start_seconds=1.0, end_seconds=4.0):
+    """Returns the lines to print and the failures. By default the first second is skipped (the
+    render starts from silence) and up to three seconds are compared."""
+    start = int(round(start_seconds * rate))
+    length = min(int(round(end_seconds * rate)), len(recorded), len(rendered)) - start
     segment = int(round(segment_seconds * rate))
     count = length // segment if segment > 0 else 0
     if count < 3:

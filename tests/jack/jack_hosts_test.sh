@@ -2,16 +2,22 @@
 # Rigforge on a JACK server (dummy driver, no sound hardware) in hosts we did not write:
 #
 #   jack_hosts_test.sh lv2 BUILD_DIR          the LV2 plug-in hosted by jalv
+#   jack_hosts_test.sh lv2-midi BUILD_DIR     the same, given MIDI by a client of our own
 #   jack_hosts_test.sh standalone BUILD_DIR   the standalone application with JACK selected (Xvfb)
 #   jack_hosts_test.sh no-server BUILD_DIR    the standalone with JACK selected but no server running
 #
 # A click tone from jack_metro goes into the rig; jack_rec records the rig's output and the tone
 # together, rigforge-render plays the recorded tone through the same rig (first factory scene,
 # default model and its cabinet), and compare_recording.py checks level and spectrum.
+# lv2-midi: the plug-in starts from a state that binds CC 7 to the output level; our own
+# rigforge_jack_midi_send sends it, while jack_rec records, a Program Change and a Control Change
+# and marks each on an audio port that is recorded too; rigforge-render plays the recorded tone
+# with the same messages at the marked samples (--midi), and midi_recording.py checks, between the
+# messages, that the recording matches that render and that each message changed the sound.
 # Exit code 77 (a skip for CTest) when the JACK tools or jalv are not installed (scripts/setup --tests).
 #
 # The script never outlives its deadline (RIGFORGE_JACK_TEST_DEADLINE seconds, default 150, below
-# CTest's 180) and leaves no process and no JACK server entry behind: on every exit, signal or
+# CTest's 180; 270 for lv2-midi, below its 300) and leaves no process and no JACK server entry behind: on every exit, signal or
 # deadline it stops its children (clients first, then the server, then the X server), each after
 # a grace period with SIGKILL, and it removes its server's entries from /dev/shm. A run killed
 # outright (SIGKILL) cannot do that; the next run removes what it left before it starts.
@@ -23,9 +29,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The whole run goes under timeout(1), which makes it a process group of its own and signals the
 # whole group at the deadline: a child blocked on a dead server (jack_rec, a client closing) ends
 # too, and this script's traps then stop the rest and clean up.
+# lv2-midi records for longer and renders three times, and on a loaded machine (load 7 on two
+# cores) one attempt took up to 125 s: it has 270 s (below its CTest timeout of 300).
 if [ -z "${RIGFORGE_JACK_TEST_GUARDED:-}" ]; then
   export RIGFORGE_JACK_TEST_GUARDED=1
-  exec timeout --kill-after=15 "${RIGFORGE_JACK_TEST_DEADLINE:-150}" "$0" "$@"
+  default_deadline=150
+  [ "$mode" = lv2-midi ] && default_deadline=270
+  exec timeout --kill-after=15 "${RIGFORGE_JACK_TEST_DEADLINE:-$default_deadline}" "$0" "$@"
 fi
 
 artefacts="$build/rigforge_core_artefacts/Release"
@@ -36,8 +46,10 @@ source "$here/jack_server.sh"
 for tool in jackd jack_lsp jack_connect jack_metro jack_rec python3 timeout; do
   command -v "$tool" >/dev/null || { echo "skip: $tool is not installed (scripts/setup --tests)"; exit 77; }
 done
-if [ "$mode" = lv2 ]; then command -v jalv >/dev/null || { echo "skip: jalv is not installed"; exit 77; }; fi
-if [ "$mode" != lv2 ]; then command -v xvfb-run >/dev/null || { echo "skip: xvfb-run is not installed"; exit 77; }; fi
+case "$mode" in lv2|lv2-midi) command -v jalv >/dev/null || { echo "skip: jalv is not installed"; exit 77; } ;; esac
+sender="$build/rigforge_jack_midi_send"
+if [ "$mode" = lv2-midi ] && [ ! -x "$sender" ]; then echo "skip: $sender is not built (no JACK library)"; exit 77; fi
+if [ "$mode" != lv2 ] && [ "$mode" != lv2-midi ]; then command -v xvfb-run >/dev/null || { echo "skip: xvfb-run is not installed"; exit 77; }; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rigforge-jack-XXXXXX")
 client_pids=() # stopped first: they close their JACK connections while the server still runs
@@ -116,12 +128,22 @@ record_server "$server_record" "$server_pid"
 wait_for_port "system:playback_1" 10
 
 case "$mode" in
-  lv2)
+  lv2|lv2-midi)
     export LV2_PATH="$artefacts/LV2"
+    state=()
+    if [ "$mode" = lv2-midi ]; then
+      # The rig the plug-in starts as, saved by rigforge-render: the first factory scene, the
+      # default model, CC 7 bound to the output level. jalv hands it to the plug-in's LV2 state.
+      python3 "$here/midi_recording.py" silence "$work/silence.wav" 0.1
+      "$render" --quiet --in "$work/silence.wav" --out "$work/silence-out.wav" --default-model --scene 1 \
+        --midi-map 7:output --save-state "$work/bound.state"
+      python3 "$here/midi_recording.py" lv2-state "$work/bound.state" "$uri" "$work/jalv-state"
+      state=(-l "$work/jalv-state")
+    fi
     # jalv reads console commands from its input: a pipe this script holds open keeps it waiting.
     mkfifo "$work/jalv.in"
     exec 3<>"$work/jalv.in"
-    jalv -n rig "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
+    jalv -n rig "${state[@]}" "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
     client_pids+=($!)
     client=rig
     ;;
@@ -129,7 +151,7 @@ case "$mode" in
     start_standalone
     client=Rigforge
     ;;
-  *) echo "usage: jack_hosts_test.sh lv2|standalone|no-server BUILD_DIR" >&2; exit 2 ;;
+  *) echo "usage: jack_hosts_test.sh lv2|lv2-midi|standalone|no-server BUILD_DIR" >&2; exit 2 ;;
 esac
 wait_for_port "^$client:" 30
 jack_lsp -p | sed -n "/^$client:/,+1p" > "$work/ports.txt"
@@ -171,7 +193,49 @@ PY
   "$render" --in "$work/tone.wav" --out "$work/rendered.wav" --block 256 --default-model --scene 1
   python3 "$here/compare_recording.py" "$work/recorded.wav" "$work/rendered.wav"
 }
+
+# The messages, at seconds from the start of the recording: first a known start (the first scene,
+# the output at CC 64: +0.2 dB) before the second that the comparison skips, then Program Change 5
+# (the sixth factory scene, "Lead": both drives, a darker voicing), then CC 7 at 40 (output -8.9 dB).
+cues=(0.2:c000,b00740 3.0:c005 6.0:b00728)
+record_midi_and_compare() {
+  local seconds=9 sender_pid
+  rm -f "$work/sender.log"
+  "$sender" sender "${cues[@]}" > "$work/sender.log" 2>&1 &
+  sender_pid=$!
+  client_pids+=("$sender_pid")
+  for _ in $(seq 1 100); do grep -q '^ready' "$work/sender.log" 2>/dev/null && break; sleep 0.1; done
+  grep -q '^ready' "$work/sender.log" || { echo "FAIL: the MIDI sender did not start"; cat "$work/sender.log"; return 1; }
+  jack_connect sender:midi_out "$midi_input"
+  # Connecting the recorder to the sender's marker starts the sender's clock. jack_rec drops
+  # single samples when its disk thread falls behind its ring buffer (16384 frames by default),
+  # which on a busy machine shifts the recorded channels against each other and can lose a mark:
+  # a buffer that holds the whole recording keeps them in step.
+  timeout --foreground --kill-after=2 $(( seconds + 16 )) jack_rec -f "$work/recorded.wav" -d "$seconds" -B 524288 \
+    "$first_output" metro:240_bpm sender:marker > "$work/rec.log" 2>&1
+  for _ in $(seq 1 50); do process_running "$sender_pid" || break; sleep 0.1; done
+  stop_processes 2 "$sender_pid"
+  cat "$work/sender.log"
+  python3 "$here/midi_recording.py" prepare "$work/recorded.wav" "$work/tone.wav" "$work/cues" "${cues[@]}" || return 1
+  local count
+  for count in $(seq 1 ${#cues[@]}); do
+    "$render" --quiet --in "$work/tone.wav" --out "$work/cues-$count.wav" --block 256 --state "$work/bound.state" \
+      --midi "$work/cues-$count.mid" || return 1
+  done
+  python3 "$here/midi_recording.py" check "$work/recorded.wav" "$work/cues"
+}
+
 sleep 5
+if [ "$mode" = lv2-midi ]; then
+  midi_input=$(midi_ports rig input | head -n 1)
+  [ -n "$midi_input" ] || { echo "FAIL: rig shows no MIDI input port"; exit 1; }
+  if ! record_midi_and_compare; then
+    echo "the recording differs: recording again in case the rig was still loading"
+    sleep 5
+    record_midi_and_compare
+  fi
+  exit 0
+fi
 if ! record_and_compare; then
   echo "the recording differs: recording again in case the rig was still loading"
   sleep 5

@@ -105,3 +105,13 @@ audio_ports() { # CLIENT input|output
     port != "" && /audio/ && properties ~ kind { print port }
     { port = "" }'
 }
+
+# The MIDI ports of a JACK client in one direction (input or output), one per line: the LV2
+# plug-in's event input shows in jalv as one.
+midi_ports() { # CLIENT input|output
+  jack_lsp -p -t | awk -v c="^$1:" -v kind="$2" '
+    $0 ~ c { port = $0; properties = ""; next }
+    port != "" && /properties:/ { properties = $0; next }
+    port != "" && /midi/ && properties ~ kind { print port }
+    { port = "" }'
+}
