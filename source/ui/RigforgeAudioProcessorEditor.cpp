@@ -126,7 +126,16 @@ void RigforgeAudioProcessorEditor::showMidiLearnMenu (MidiTarget target, juce::C
         showMenu (items, anchor, std::move (chosen));
         return;
     }
-    makeSettingsPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (chosen));
+    showWindowMenu (items, anchor, std::move (chosen));
+}
+
+void RigforgeAudioProcessorEditor::showWindowMenu (const std::vector<SettingsMenuItem>& items, juce::Component& anchor,
+                                                   std::function<void (int)> chosen)
+{
+    // A menu on the desktop takes JUCE's default look unless it is given the window's.
+    auto menu = makeSettingsPopupMenu (items);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (chosen));
 }
 
 void RigforgeAudioProcessorEditor::showMidiBindings()
@@ -200,7 +209,7 @@ void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& ancho
         showMenu (items, anchor, std::move (chosen));
         return;
     }
-    makeSettingsPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (chosen));
+    showWindowMenu (items, anchor, std::move (chosen));
 }
 
 void RigforgeAudioProcessorEditor::handleSettingsMenuResult (int result)

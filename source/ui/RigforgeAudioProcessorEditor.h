@@ -117,6 +117,7 @@ public:
 private:
     void setUpQuickStart();
     void tagMidiTargets();
+    void showWindowMenu (const std::vector<SettingsMenuItem>& items, juce::Component& anchor, std::function<void (int)> chosen);
     void addPedalPanels();
     void refreshHeaderBar() { headerBar.refreshHeaderBar(); }
     void updateValueLabels();
