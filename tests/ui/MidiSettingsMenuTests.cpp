@@ -206,3 +206,31 @@ TEST_F (MidiSettingsWindow, WhatTheMenusMadeSurvivesASavedAndRestoredState)
 }
 } // namespace
 } // namespace rigforge::test
+
+namespace rigforge::test
+{
+namespace
+{
+TEST (DisplayMidiBindingsWindow, OpensOnTheDesktopHidesWhenClosedAndComesBack)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display: the window goes on the desktop (CTest runs this under xvfb-run)";
+    ProcessorHarness harness;
+    RigforgeAudioProcessorEditor editor { harness.processor() };
+    editor.showMidiBindings();
+    auto* list = editor.getMidiBindingsList();
+    ASSERT_NE (list, nullptr);
+    auto* window = dynamic_cast<juce::DocumentWindow*> (list->getTopLevelComponent());
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getName(), "MIDI Bindings");
+
+    window->closeButtonPressed();
+    EXPECT_FALSE (window->isVisible());
+    editor.showMidiBindings();
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (editor.getMidiBindingsList(), list);
+}
+} // namespace
+} // namespace rigforge::test
