@@ -112,6 +112,10 @@ TEST_F (MidiLearnWindow, ARightClickLeavesTheControlAlone)
     }
     EXPECT_EQ (value (ParamIDs::aquaOn), stompBefore);
     EXPECT_EQ (value (ParamIDs::reverbMode), modeBefore);
+    // The drive-order tile's centre is between its options: right-click the one not chosen.
+    const auto other = (juce::roundToInt (orderBefore) == 0 ? tile.getOptions().klonFirst : tile.getOptions().bbFirst).getCentre().toFloat();
+    tile.mouseDown (mouseEventAt (tile, other, kRightButton));
+    tile.mouseUp (mouseEventAt (tile, other, kRightButton));
     EXPECT_EQ (value (ParamIDs::driveOrder), orderBefore);
     EXPECT_NEAR (fader.getValue(), 3.0, 1.0e-3); // a fader would jump to the click
     EXPECT_NEAR (knob.getValue(), -5.0, 1.0e-3); // a double-click would reset it

@@ -26,15 +26,20 @@ inline juce::String describe (const std::vector<SettingsMenuItem>& items)
     return lines.joinIntoString (" | ");
 }
 
-/** A press or release of the right button (or `mods`) on `component`, at its centre. */
-inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys mods, int clicks = 1)
+/** A press or release with these buttons (`mods`) on `component` at `position`. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1)
 {
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, juce::MouseInputSource::defaultPressure,
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                              juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component,
-                             now, centre, now, clicks, false);
+                             now, position, now, clicks, false);
+}
+
+/** The same at the component's centre. */
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys mods, int clicks = 1)
+{
+    return mouseEventAt (component, component.getLocalBounds().getCentre().toFloat(), mods, clicks);
 }
 
 inline const juce::ModifierKeys kRightButton { juce::ModifierKeys::rightButtonModifier };
