@@ -71,7 +71,8 @@ int DriveOrderTile::orderAt (juce::Point<int> position) const noexcept
 
 void DriveOrderTile::mouseUp (const juce::MouseEvent& event)
 {
-    if (event.mouseWasDraggedSinceMouseDown())
+    // A right-click opens the window's MIDI menu instead.
+    if (event.mouseWasDraggedSinceMouseDown() || event.mods.isPopupMenu())
         return;
     const int order = orderAt (event.getPosition());
     if (order < 0)

@@ -3,6 +3,7 @@
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/DbValueText.h"
+#include "ui/MidiLearnMenu.h"
 
 namespace rigforge
 {
@@ -64,6 +65,9 @@ EQPanel::EQPanel (RigforgeAudioProcessor& processorToUse, juce::AudioProcessorVa
 {
     addAndMakeVisible (eqPill);
     addAndMakeVisible (resetPill);
+    tagMidiTarget (eqPill, ParamIDs::eqOn);
+    tagMidiTarget (presetBox, ParamIDs::eqPreset);
+    tagMidiTarget (positionBox, ParamIDs::eqPosition);
 
     fillChoices (presetBox, parameters.getParameter (ParamIDs::eqPreset));
     fillChoices (positionBox, parameters.getParameter (ParamIDs::eqPosition));
@@ -94,6 +98,7 @@ void EQPanel::setUpBand (int band)
     const auto& def = kBands[(size_t) band];
     auto& fader = faders[(size_t) band];
     fader.setSliderStyle (juce::Slider::LinearVertical);
+    tagMidiTarget (fader, def.parameterId);
     fader.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     fader.setColour (juce::Slider::thumbColourId, kFaderThumb);
     fader.setColour (juce::Slider::trackColourId, kFaderTrack);

@@ -11,6 +11,7 @@
 #include "ui/EQPanelLayout.h"
 #include "ui/HeaderPillButton.h"
 #include "ui/HeaderPillToggle.h"
+#include "ui/IgnoresPopupClicks.h"
 
 class RigforgeAudioProcessor;
 
@@ -50,7 +51,7 @@ private:
     HeaderPillButton resetPill;
     juce::ComboBox presetBox, positionBox;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> presetAttachment, positionAttachment;
-    std::array<juce::Slider, kNumBands> faders;
+    std::array<IgnoresPopupClicks<juce::Slider>, kNumBands> faders;
     std::array<juce::Label, kNumBands> nameLabels, valueLabels;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumBands> faderAttachments;
 

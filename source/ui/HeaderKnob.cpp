@@ -5,6 +5,7 @@
 
 #include "content/parameters/ParameterIds.h"
 #include "ui/DbValueText.h"
+#include "ui/MidiLearnMenu.h"
 
 namespace rigforge
 {
@@ -41,6 +42,7 @@ HeaderKnob::HeaderKnob (juce::AudioProcessorValueTreeState& parameters, const He
 
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, style.parameterId, knob);
     knob.setDoubleClickReturnValue (true, 0.0); // also an Alt-click
+    tagMidiTarget (knob, style.parameterId);
     knob.onValueChange = [this] { snapToZeroIfClose(); };
 }
 

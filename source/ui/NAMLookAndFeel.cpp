@@ -20,6 +20,7 @@ constexpr juce::uint8 kMenuOutlineAlpha = 0xd9;
 constexpr juce::uint8 kMenuSeparatorAlpha = 0x66;
 constexpr float kMenuFontHeight = 14.5f;
 constexpr int kMenuBorderSize = 5;
+constexpr int kSubmenuArrowWidth = 16;
 constexpr float kTickDotSize = 6.0f;
 
 // Combo boxes.
@@ -94,7 +95,7 @@ juce::Colour NAMLookAndFeel::menuItemTextColour (bool isActive, bool isHighlight
 }
 
 void NAMLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                        bool isActive, bool isHighlighted, bool isTicked, bool, const juce::String& text,
+                                        bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                                         const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     const auto bounds = area.toFloat();
@@ -121,7 +122,16 @@ void NAMLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
     const int indent = isTicked ? 16 : 8;
     g.setColour (menuItemTextColour (isActive, isHighlighted, isTicked));
     g.setFont (getPopupMenuFont());
-    g.drawText (text, area.withTrimmedLeft (indent), juce::Justification::centredLeft, true);
+    auto textArea = area.withTrimmedLeft (indent);
+    if (hasSubMenu)
+    {
+        // The arrow that says the item opens a submenu.
+        const auto arrow = textArea.removeFromRight (kSubmenuArrowWidth).toFloat().withSizeKeepingCentre (5.0f, 8.0f);
+        juce::Path triangle;
+        triangle.addTriangle (arrow.getTopLeft(), arrow.getBottomLeft(), { arrow.getRight(), arrow.getCentreY() });
+        g.fillPath (triangle);
+    }
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
 }
 
 juce::Font NAMLookAndFeel::getPopupMenuFont()

@@ -37,7 +37,7 @@ void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, floa
 } // namespace
 
 PedalKnob::PedalKnob (juce::Colour valueColourToUse, juce::Colour tipColourToUse)
-    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
+    : IgnoresPopupClicks<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox),
       valueColour (valueColourToUse),
       tipColour (tipColourToUse)
 {

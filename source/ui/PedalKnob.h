@@ -5,9 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/IgnoresPopupClicks.h"
+
 namespace rigforge
 {
-class PedalKnob : public juce::Slider
+class PedalKnob : public IgnoresPopupClicks<juce::Slider>
 {
 public:
     /** The knob's travel: from lower left, clockwise over the top, to lower right. */

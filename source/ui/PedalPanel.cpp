@@ -1,6 +1,7 @@
 #include "ui/PedalPanel.h"
 
 #include "engine/RigforgeAudioProcessor.h"
+#include "ui/MidiLearnMenu.h"
 #include "ui/PedalPanelLayout.h"
 
 namespace rigforge
@@ -53,6 +54,7 @@ PedalPanel::PedalPanel (RigforgeAudioProcessor& processorToUse, juce::AudioProce
     stomp.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     stomp.timerCallback();
     stomp.startTimer (kStompPollIntervalMs);
+    tagMidiTarget (stomp, switchParameterId);
     addAndMakeVisible (stomp);
 
     for (const auto& knob : knobDefs)
@@ -75,6 +77,7 @@ void PedalPanel::addKnob (const KnobDef& def)
 {
     auto* knob = knobs.add (new PedalKnob (accentColour, secondColour));
     addAndMakeVisible (knob);
+    tagMidiTarget (*knob, def.parameterId);
     if (parameters.getParameter (def.parameterId) != nullptr)
         knobAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (parameters, def.parameterId, *knob));
 
@@ -107,8 +110,9 @@ void PedalPanel::addModeButtons (const juce::String& modeId, std::vector<int> va
     {
         const int value = modeValues[i];
         const auto text = names.isEmpty() ? choice->choices[value] : names[(int) i];
-        auto* button = modeButtons.add (new juce::TextButton (text));
+        auto* button = modeButtons.add (new IgnoresPopupClicks<juce::TextButton> (text));
         button->setLookAndFeel (&modeButtonLookAndFeel);
+        tagMidiTarget (*button, modeId);
         button->setColour (juce::TextButton::buttonColourId, kModeButton);
         button->setColour (juce::TextButton::buttonOnColourId, secondColour);
         button->setColour (juce::TextButton::textColourOffId, kModeTextOff);

@@ -10,7 +10,8 @@ PolledSwitch::PolledSwitch (std::function<void()> clickFunction, std::function<b
 
 void PolledSwitch::mouseUp (const juce::MouseEvent& event)
 {
-    if (event.mouseWasDraggedSinceMouseDown())
+    // A right-click opens the window's MIDI menu instead.
+    if (event.mouseWasDraggedSinceMouseDown() || event.mods.isPopupMenu())
     {
         repaint();
         return;

@@ -61,6 +61,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
     addAndMakeVisible (phonesPill);
     addChildComponent (tunerDisplay);
     setUpQuickStart();
+    tagMidiTargets();
 
     setResizable (false, false);
     setSize (kWidth, kHeight);
@@ -80,6 +81,8 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
 RigforgeAudioProcessorEditor::~RigforgeAudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener (&midiLearnHook);
+    midiBindingsWindow.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -96,6 +99,55 @@ void RigforgeAudioProcessorEditor::addPedalPanels()
     }
     getPedalPanel (MainWindowLayout::trem).setKnobCentreY (kTremverbKnobCentreY);
     getPedalPanel (MainWindowLayout::reverb).setKnobCentreY (kTremverbKnobCentreY);
+}
+
+void RigforgeAudioProcessorEditor::tagMidiTargets()
+{
+    // The controls inside the panels tag themselves; these belong to the window.
+    tagMidiTarget (tunerPill, ParamIDs::tunerOn);
+    tagMidiTarget (stereoPill, ParamIDs::biampOn);
+    tagMidiTarget (phonesPill, ParamIDs::hpMode);
+    tagMidiTarget (driveOrderTile, ParamIDs::driveOrder);
+    tagMidiTarget (scenePanel.getSelector(), ParamIDs::scenePreset);
+
+    midiLearnHook.onRightClick = [this] (MidiTarget target, juce::Component& control) { showMidiLearnMenu (target, control); };
+    addMouseListener (&midiLearnHook, true);
+}
+
+void RigforgeAudioProcessorEditor::showMidiLearnMenu (MidiTarget target, juce::Component& anchor)
+{
+    const auto items = buildMidiLearnMenuItems (readMidiLearnMenuState (processor, target));
+    auto chosen = [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this), target] (int result) {
+        if (window != nullptr && result != 0)
+            applyMidiLearnMenuResult (window->processor, target, result);
+    };
+    if (showMenu)
+    {
+        showMenu (items, anchor, std::move (chosen));
+        return;
+    }
+    showWindowMenu (items, anchor, std::move (chosen));
+}
+
+void RigforgeAudioProcessorEditor::showWindowMenu (const std::vector<SettingsMenuItem>& items, juce::Component& anchor,
+                                                   std::function<void (int)> chosen)
+{
+    // A menu on the desktop takes JUCE's default look unless it is given the window's.
+    auto menu = makeSettingsPopupMenu (items);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor), std::move (chosen));
+}
+
+void RigforgeAudioProcessorEditor::showMidiBindings()
+{
+    if (midiBindingsWindow == nullptr)
+        midiBindingsWindow = makeMidiBindingsWindow (processor);
+    placeMidiBindingsWindow (*midiBindingsWindow, this);
+}
+
+MidiBindingsComponent* RigforgeAudioProcessorEditor::getMidiBindingsList() const
+{
+    return midiBindingsWindow != nullptr ? dynamic_cast<MidiBindingsComponent*> (midiBindingsWindow->getContentComponent()) : nullptr;
 }
 
 void RigforgeAudioProcessorEditor::setUpQuickStart()
@@ -147,12 +199,17 @@ void RigforgeAudioProcessorEditor::showPreferencesDialog (juce::Component& ancho
         onShowPreferences (anchor);
         return;
     }
-    auto menu = makeSettingsPopupMenu (buildSettingsMenuItems (readSettingsMenuState (processor)));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-                        [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this)] (int result) {
-                            if (window != nullptr && result != 0)
-                                window->handleSettingsMenuResult (result);
-                        });
+    const auto items = buildSettingsMenuItems (readSettingsMenuState (processor));
+    auto chosen = [window = juce::Component::SafePointer<RigforgeAudioProcessorEditor> (this)] (int result) {
+        if (window != nullptr && result != 0)
+            window->handleSettingsMenuResult (result);
+    };
+    if (showMenu)
+    {
+        showMenu (items, anchor, std::move (chosen));
+        return;
+    }
+    showWindowMenu (items, anchor, std::move (chosen));
 }
 
 void RigforgeAudioProcessorEditor::handleSettingsMenuResult (int result)
@@ -163,6 +220,7 @@ void RigforgeAudioProcessorEditor::handleSettingsMenuResult (int result)
     actions.showQuickStart = [this] { setQuickStartVisible (true, false); };
     actions.confirmResetUserScenes = [this] { confirmResetUserScenes(); };
     actions.showAbout = [this] { showAboutDialog (this); };
+    actions.showMidiBindings = [this] { showMidiBindings(); };
     applySettingsMenuResult (processor, result, actions);
 }
 

@@ -19,6 +19,8 @@
 #include "ui/HeaderPillButton.h"
 #include "ui/HeaderPillToggle.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/MidiBindingsWindow.h"
+#include "ui/MidiLearnMenu.h"
 #include "ui/NAMLookAndFeel.h"
 #include "ui/PedalPanel.h"
 #include "ui/QuickStartCard.h"
@@ -57,6 +59,19 @@ public:
     std::function<void (juce::Component&)> onShowPreferences;
     /** What a chosen settings-menu item does; 0 (dismissed) does nothing. */
     void handleSettingsMenuResult (int result);
+
+    /** Opens the MIDI menu of the control `anchor` (right-clicked) drives. */
+    void showMidiLearnMenu (MidiTarget target, juce::Component& anchor);
+    /** How a menu is shown: items, the component it opens at, and what to do with the chosen id
+        (0 when dismissed). Tests replace it to choose items without a display. */
+    std::function<void (const std::vector<SettingsMenuItem>&, juce::Component&, std::function<void (int)>)> showMenu;
+    /** Sees every right-click inside the window; public so that tests can hand it one. */
+    MidiLearnMouseHook& getMidiLearnMouseHook() noexcept { return midiLearnHook; }
+
+    /** Opens the "MIDI Bindings" window, or brings the open one to the front. */
+    void showMidiBindings();
+    /** The open "MIDI Bindings" list, if any. */
+    MidiBindingsComponent* getMidiBindingsList() const;
 
     /** Opens the bundled user guide in the browser; a warning box says where it is when that fails. */
     void openUserManual();
@@ -101,6 +116,8 @@ public:
 
 private:
     void setUpQuickStart();
+    void tagMidiTargets();
+    void showWindowMenu (const std::vector<SettingsMenuItem>& items, juce::Component& anchor, std::function<void (int)> chosen);
     void addPedalPanels();
     void refreshHeaderBar() { headerBar.refreshHeaderBar(); }
     void updateValueLabels();
@@ -131,6 +148,8 @@ private:
     HeaderPillButton quickStartClose;
 
     juce::TooltipWindow tooltipWindow { this };
+    MidiLearnMouseHook midiLearnHook;
+    std::unique_ptr<juce::DocumentWindow> midiBindingsWindow;
 
     MainWindowLayout layout;
     bool quickStartShown = true;

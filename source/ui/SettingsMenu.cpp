@@ -4,6 +4,7 @@
 
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "ui/MidiLearnMenu.h"
 
 namespace rigforge
 {
@@ -51,6 +52,37 @@ SettingsMenuItem thresholdSubmenu (float thresholdDb, bool enabled)
     return sub;
 }
 
+/** Learning and forgetting the footswitch actions, which have no control of their own. */
+SettingsMenuItem midiActionsSubmenu (const SettingsMenuState& s)
+{
+    using namespace SettingsMenuIds;
+    auto sub = item (0, "  MIDI");
+    for (int i = 0; i < kNumMidiActions; ++i)
+    {
+        const auto target = MidiTarget::action ((MidiAction) i);
+        sub.subItems.push_back (item (firstLearnAction + i, "Learn " + midiTargetDisplayName (target), s.learning == std::optional<MidiTarget> (target)));
+    }
+    sub.subItems.push_back (item (cancelMidiLearn, "Cancel MIDI Learn", false, s.learning.has_value()));
+    sub.subItems.push_back (separator());
+    for (int i = 0; i < kNumMidiActions; ++i)
+    {
+        const auto& controller = s.actionControllers[(size_t) i];
+        auto text = "Forget " + midiTargetDisplayName (MidiTarget::action ((MidiAction) i));
+        if (controller)
+            text << " (CC " << *controller << ")";
+        sub.subItems.push_back (item (firstForgetAction + i, text, false, controller.has_value()));
+    }
+    return sub;
+}
+
+SettingsMenuItem midiChannelSubmenu (int channel)
+{
+    auto sub = item (0, "  MIDI channel");
+    for (int c = 0; c <= 16; ++c)
+        sub.subItems.push_back (item (SettingsMenuIds::firstMidiChannel + c, c == 0 ? juce::String ("Omni") : juce::String (c), c == channel));
+    return sub;
+}
+
 void invertUnderLock (RigState& state, bool RigSettings::*flag)
 {
     const StateLock::ScopedLockType lock (state.stateLock);
@@ -72,6 +104,9 @@ std::vector<SettingsMenuItem> buildSettingsMenuItems (const SettingsMenuState& s
              thresholdSubmenu (s.noiseGateThresholdDb, s.postNamExpanderEnabled),
              separator(),
              item (audioSetupNote, "Audio/MIDI setup is under Options", false, false),
+             midiActionsSubmenu (s),
+             midiChannelSubmenu (s.midiChannel),
+             item (midiBindings, "  MIDI Bindings..."),
              separator(),
              item (resetUserScenes, "Reset user scenes to defaults...") };
 }
@@ -105,6 +140,11 @@ SettingsMenuState readSettingsMenuState (RigforgeAudioProcessor& processor)
     s.noiseGateThresholdDb = state.settings.noiseGateThresholdDb.load();
     if (auto* gate = processor.getParameterTree().getRawParameterValue (ParamIDs::noiseGate))
         s.noiseGate = juce::jlimit (0.0f, 1.0f, gate->load());
+    s.midiChannel = processor.getMidiChannel();
+    s.learning = processor.getMidiLearnTarget();
+    for (int i = 0; i < kNumMidiActions; ++i)
+        if (const auto binding = processor.getMidiBindings().find (MidiTarget::action ((MidiAction) i)))
+            s.actionControllers[(size_t) i] = binding->controller;
     return s;
 }
 
@@ -119,6 +159,21 @@ void applySettingsMenuResult (RigforgeAudioProcessor& processor, int result, con
     {
         processor.setParameterValue (ParamIDs::noiseGate, kGateMenuValues[result - firstGate]);
         state.saveRequested.store (true);
+        return;
+    }
+    if (result >= firstLearnAction && result < firstLearnAction + kNumMidiActions)
+    {
+        processor.learnMidiCc (MidiTarget::action ((MidiAction) (result - firstLearnAction)));
+        return;
+    }
+    if (result >= firstForgetAction && result < firstForgetAction + kNumMidiActions)
+    {
+        processor.forgetMidiCc (MidiTarget::action ((MidiAction) (result - firstForgetAction)));
+        return;
+    }
+    if (result >= firstMidiChannel && result <= firstMidiChannel + 16)
+    {
+        processor.setMidiChannel (result - firstMidiChannel);
         return;
     }
     if (result >= firstThreshold && result < firstThreshold + 7)
@@ -142,6 +197,8 @@ void applySettingsMenuResult (RigforgeAudioProcessor& processor, int result, con
             break;
         case resetUserScenes: run (actions.confirmResetUserScenes); break;
         case about: run (actions.showAbout); break;
+        case midiBindings: run (actions.showMidiBindings); break;
+        case cancelMidiLearn: processor.cancelMidiLearn(); break;
         default: break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
+#include "ui/MidiLearnMenu.h"
 
 namespace rigforge
 {
@@ -59,6 +60,12 @@ VoicingControls::VoicingControls (RigforgeAudioProcessor& processor, juce::Audio
         voicePills[(size_t) voice] = std::make_unique<HeaderPillToggle> (names[voice], juce::Colour (kVoicePillColour),
                                                                          std::move (select), std::move (state));
     }
+
+    for (auto& pill : voicePills)
+        tagMidiTarget (*pill, ParamIDs::cabVoice);
+    tagMidiTarget (voicingKnob, ParamIDs::bloom);
+    tagMidiTarget (deepPill, ParamIDs::deep);
+    tagMidiTarget (brightPill, ParamIDs::bright);
 
     voicingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParamIDs::bloom, voicingKnob);
 }

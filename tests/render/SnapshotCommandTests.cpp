@@ -119,6 +119,10 @@ TEST_F (SnapshotCommand, badOptionsEndWithExitCodeTwoAndAMessage)
         { "failed model load", { "snapshot", "--out", "OUT", "--model", "MISSING" }, "Model load failed" },
         { "bad setting", { "snapshot", "--out", "OUT", "--set", "showQuickStartOnLaunch=2" }, "showQuickStartOnLaunch" },
         { "--save-state is the chain command's", { "snapshot", "--out", "OUT", "--save-state", "OUT" }, "--save-state" },
+        { "MIDI menu on no parameter", { "snapshot", "--out", "OUT", "--midi-menu", "volume" }, "--midi-menu takes a parameter ID" },
+        { "MIDI menu without its ID", { "snapshot", "--out", "OUT", "--midi-menu" }, "--midi-menu" },
+        { "two MIDI pictures", { "snapshot", "--out", "OUT", "--midi-menu", "aqua_on", "--midi-bindings" }, "give one of them" },
+        { "MIDI window and a search", { "snapshot", "--out", "OUT", "--midi-bindings", "--search-prompt" }, "give one of them" },
     };
     const auto missing = path ("nothing-here.wav");
     for (const auto& bad : cases)

@@ -165,6 +165,20 @@ TEST (NAMLookAndFeelMenu, TextColourFollowsTheItemState)
     }
 }
 
+TEST (NAMLookAndFeelMenu, AnItemWithASubmenuShowsAnArrowAtItsRight)
+{
+    NAMLookAndFeel lookAndFeel;
+    const auto render = [&lookAndFeel] (bool hasSubMenu) {
+        return test::renderDrawing (200, 24, kScale, [&] (juce::Graphics& g) {
+            g.fillAll (kMenuBackground);
+            lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, false, false, hasSubMenu, "MIDI", {}, nullptr, nullptr);
+        });
+    };
+    const juce::Rectangle<int> rightEnd (juce::roundToInt (180 * kScale), 0, juce::roundToInt (20 * kScale), juce::roundToInt (24 * kScale));
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (render (true), rightEnd, kMenuBackground), kTextPrimary, 24));
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (render (false), rightEnd, kMenuBackground), kMenuBackground, 2));
+}
+
 TEST (NAMLookAndFeelMenu, SeparatorAndBackground)
 {
     const auto separator = renderMenuItem (true, false, false, true);

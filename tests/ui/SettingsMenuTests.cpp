@@ -41,7 +41,8 @@ TEST (SettingsMenuModel, ListsTheItemsInOrderWithSeparatorsAndSubmenus)
                                                "2 Show Quick Start on launch", "3 Enable debug logging (console)",
                                                "4 Enable amp auto-level (NAM loudness)", "sub   Input gate",
                                                "7 Enable amp NAM noise reduction", "sub   Amp noise reduction threshold", "-",
-                                               "5 Audio/MIDI setup is under Options", "-", "6 Reset user scenes to defaults..." };
+                                               "5 Audio/MIDI setup is under Options", "sub   MIDI", "sub   MIDI channel",
+                                               "9   MIDI Bindings...", "-", "6 Reset user scenes to defaults..." };
     ASSERT_EQ (items.size(), expected.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -137,7 +138,7 @@ TEST (SettingsMenuModel, PopupMenuCarriesTheModel)
         if (i.text == "  Amp noise reduction threshold") { EXPECT_FALSE (i.isEnabled); EXPECT_NE (i.subMenu, nullptr); }
     }
     EXPECT_EQ (separators, 3);
-    EXPECT_EQ (items, 10);
+    EXPECT_EQ (items, 13);
 }
 
 class SettingsMenuResults : public ::testing::Test
@@ -145,8 +146,9 @@ class SettingsMenuResults : public ::testing::Test
 protected:
     RigforgeAudioProcessor processor { ProcessorOptions::isolated() };
     RigSettings& settings = processor.getRigState().settings;
-    int quickStarts = 0, resets = 0, abouts = 0;
-    SettingsMenuWindowActions actions { [this] { ++quickStarts; }, [this] { ++resets; }, [this] { ++abouts; } };
+    int quickStarts = 0, resets = 0, abouts = 0, bindingsWindows = 0;
+    SettingsMenuWindowActions actions { [this] { ++quickStarts; }, [this] { ++resets; }, [this] { ++abouts; },
+                                        [this] { ++bindingsWindows; } };
 
     void choose (int id) { applySettingsMenuResult (processor, id, actions); }
     float gate() { return processor.getParameterTree().getRawParameterValue (ParamIDs::noiseGate)->load(); }
@@ -163,6 +165,9 @@ TEST_F (SettingsMenuResults, WindowItemsCallTheirActionAndZeroDoesNothing)
     EXPECT_EQ (quickStarts, 1);
     EXPECT_EQ (resets, 1);
     EXPECT_EQ (abouts, 1);
+    EXPECT_EQ (bindingsWindows, 0);
+    choose (9);
+    EXPECT_EQ (bindingsWindows, 1);
 }
 
 TEST_F (SettingsMenuResults, FlagItemsInvertTheirSetting)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "MidiSnapshot.h"
 #include "ProcessorSetup.h"
 #include "RigOptions.h"
 #include "Tone3000Snapshot.h"
@@ -25,6 +26,7 @@ struct SnapshotOptions
     int blockSize = kDefaultBlockSize;
     RigOptions rig;
     Tone3000SnapshotOptions tone3000;
+    MidiSnapshotOptions midi;
 };
 
 SnapshotOptions parseSnapshotOptions (Arguments& args)
@@ -34,12 +36,13 @@ SnapshotOptions parseSnapshotOptions (Arguments& args)
     {
         const auto option = args.next();
         if (! takeCommonOption (option, args, options) && ! parseRigOption (option, args, options.rig)
-            && ! parseTone3000SnapshotOption (option, args, options.tone3000))
+            && ! parseTone3000SnapshotOption (option, args, options.tone3000) && ! parseMidiSnapshotOption (option, args, options.midi))
             throwUnknownOption (option);
     }
     if (options.output == juce::File())
         throw ToolError ("snapshot: --out is required (see --help)");
     checkTone3000SnapshotOptions (options.tone3000);
+    checkMidiSnapshotOptions (options.midi, options.tone3000.wanted());
     return options;
 }
 
@@ -68,7 +71,7 @@ juce::String snapshotCommandHelp()
            "  --save-state), plays IN.wav through it when given so that the meters and the tuner show\n"
            "  what it produced, opens the window and writes it at 1:1 pixels as a PNG. Needs no\n"
            "  display. --set showQuickStartOnLaunch=0 draws the window without the Quick Start guide.\n"
-           + tone3000SnapshotHelp();
+           + midiSnapshotHelp() + tone3000SnapshotHelp();
 }
 
 int runSnapshotCommand (Arguments args)
@@ -88,6 +91,8 @@ int runSnapshotCommand (Arguments args)
     juce::Image image;
     if (options.tone3000.wanted())
         image = drawTone3000Snapshot (processor, options.tone3000);
+    else if (options.midi.bindingsWindow)
+        image = drawMidiBindingsWindow (processor);
     else
     {
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -95,6 +100,8 @@ int runSnapshotCommand (Arguments args)
             throw ToolError ("snapshot: the processor's editor has no size to draw");
         letTimersRun();
         image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        if (options.midi.wantsMenu())
+            drawMidiMenuOver (image, *editor, processor, options.midi.menuParameterId);
     }
     processor.releaseResources();
 
