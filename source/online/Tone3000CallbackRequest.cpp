@@ -30,13 +30,32 @@ juce::String decodeTone3000RequestBytes (std::string bytes)
 
 namespace
 {
-/** The escaped text decoded, or nothing when the escapes spell bytes that are not UTF-8 ("%A1"):
-    such a string would make every later look at it read past its end. */
+/** The escaped text decoded as a query's value is ("+" is a space, "%XX" a byte), or nothing when
+    the escapes spell bytes that are not UTF-8 ("%A1"): such a string would make every later look
+    at it read past its end. The bytes are checked before they become a string, since JUCE's own
+    decoding hands them to its UTF-8 reader unchecked. */
 juce::String unescapedUtf8 (const juce::String& escaped)
 {
-    const auto decoded = juce::URL::removeEscapeChars (escaped);
-    const char* bytes = decoded.toRawUTF8();
-    return isStrictUtf8 (bytes, std::strlen (bytes)) ? decoded : juce::String();
+    const std::string text = escaped.toStdString();
+    std::string bytes;
+    bytes.reserve (text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const int high = i + 2 < text.size() && text[i] == '%' ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[i + 1]) : -1;
+        const int low = high >= 0 ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[i + 2]) : -1;
+        if (high >= 0 && low >= 0)
+        {
+            bytes.push_back ((char) ((high << 4) | low));
+            i += 2;
+        }
+        else
+        {
+            bytes.push_back (text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    if (! isStrictUtf8 (bytes.data(), bytes.size()) || bytes.find ('\0') != std::string::npos)
+        return {};
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 bool holdsControlCharacters (const juce::String& text)
