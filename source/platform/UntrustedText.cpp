@@ -209,6 +209,32 @@ int readUntrustedInt (const juce::String& text)
     return (int) juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
+namespace
+{
+/** The characters JUCE's XML parser takes into a tag's or an attribute's name. */
+bool isParsedAsNameCharacter (juce::juce_wchar c) noexcept
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+/** XML's NameStartChar. */
+bool isXmlNameStart (juce::juce_wchar c) noexcept
+{
+    return c == ':' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xc0 && c <= 0xd6)
+           || (c >= 0xd8 && c <= 0xf6) || (c >= 0xf8 && c <= 0x2ff) || (c >= 0x370 && c <= 0x37d)
+           || (c >= 0x37f && c <= 0x1fff) || (c >= 0x200c && c <= 0x200d) || (c >= 0x2070 && c <= 0x218f)
+           || (c >= 0x2c00 && c <= 0x2fef) || (c >= 0x3001 && c <= 0xd7ff) || (c >= 0xf900 && c <= 0xfdcf)
+           || (c >= 0xfdf0 && c <= 0xfffd) || (c >= 0x10000 && c <= 0xeffff);
+}
+
+/** XML's NameChar. */
+bool isXmlNameCharacter (juce::juce_wchar c) noexcept
+{
+    return isXmlNameStart (c) || c == '-' || c == '.' || c == 0xb7 || (c >= '0' && c <= '9') || (c >= 0x300 && c <= 0x36f)
+           || (c >= 0x203f && c <= 0x2040);
+}
+} // namespace
+
 bool xmlNestingWithin (const juce::String& text, int limit)
 {
     // Attribute values may hold anything but their own quote, so quotes (which open a value only
@@ -216,8 +242,11 @@ bool xmlNestingWithin (const juce::String& text, int limit)
     // outside quotes. Comments, leading processing instructions and character data are skipped
     // whole; a document type (which could declare entities) is refused, as no document of ours
     // has one.
+    // A tag's or attribute's name that is not an XML name (one that begins with a digit, say) is
+    // refused too: JUCE's parser takes it, and the element it makes from it is not one JUCE's own
+    // checks accept.
     int depth = 0;
-    bool inElementTag = false, closingTag = false, seenElement = false, textInElement = false;
+    bool inElementTag = false, closingTag = false, seenElement = false, textInElement = false, inName = false;
     juce::juce_wchar quote = 0, previous = 0, previousInTag = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -246,6 +275,16 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             // the middle of the tag as text: refused, like every tag it would read otherwise.
             if (previousInTag == '=' && c != '"' && c != '\'' && ! juce::CharacterFunctions::isWhitespace (c))
                 return false;
+            if (isParsedAsNameCharacter (c))
+            {
+                if (! (inName ? isXmlNameCharacter (c) : isXmlNameStart (c)))
+                    return false;
+                inName = true;
+            }
+            else
+            {
+                inName = false;
+            }
             if (c == '"' || c == '\'')
                 quote = c;
             else if (c == '>')
@@ -291,6 +330,7 @@ bool xmlNestingWithin (const juce::String& text, int limit)
             if (next == '!')
                 return false;
             inElementTag = true;
+            inName = false;
             seenElement = true;
             previousInTag = 0;
             closingTag = next == '/';

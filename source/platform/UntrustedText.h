@@ -48,6 +48,7 @@ inline bool isHeaderSafeText (const juce::String& text)
 /** Whether XML text nests its elements at most `limit` levels deep, declares no document type
     (no document of ours has one; it could declare entities), has processing instructions only
     before its root element (JUCE's parser can loop for ever on one after text inside an
-    element) and no malformed tag (whose reading by JUCE could differ). Errs towards refusing. */
+    element) and no malformed tag (whose reading by JUCE could differ), nor a tag or attribute
+    name that is not an XML name. Errs towards refusing. */
 bool xmlNestingWithin (const juce::String& text, int limit = kMaxUntrustedNesting);
 } // namespace rigforge

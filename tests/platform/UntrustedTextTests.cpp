@@ -161,6 +161,14 @@ TEST (UntrustedText, XmlNestingCountsElementsAndRefusesDocumentTypes)
         { "a character number too long", "<a b=\"&#1234567890;\"/>", false },
         { "an element after text inside an element", "<a>text<b c=\"d\"/></a>", false }, // JUCE crashed writing it
         { "elements between white space", "<a>\n  <b/>\n  <c/>\n</a>", true },
+        // JUCE's parser takes letters, digits, "_", "-", ":" and "." into a name, in any order;
+        // an element or attribute it makes from a name XML does not allow is one JUCE's own
+        // checks refuse.
+        { "names of every allowed kind", "<a:b _c-d.e=\"1\" f9=\"2\"><\u00e9l\u00e8ve x=\"3\"/></a:b>", true },
+        { "an attribute name that begins with a digit", R"(<a 1b="c"/>)", false },
+        { "an attribute name that begins with a dash", R"(<a -b="c"/>)", false },
+        { "a tag name that begins with a dot", "<.a/>", false },
+        { "a tag name that begins with a digit after a gap", "< 9a/>", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (xmlNestingWithin (juce::String::fromUTF8 (c.text.c_str()), 8), c.within) << c.what;
