@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -13,6 +14,21 @@
 
 namespace
 {
+#if JUCE_DEBUG && JUCE_LOG_ASSERTIONS
+/** In a build with JUCE's assertions on and logged (README, "A build with JUCE's assertions"), an
+    assertion JUCE meets fails the test that made it: JUCE goes on after one, so without this a
+    caller handing JUCE what it does not expect passes unnoticed. */
+class FailTestsOnJuceAssertions : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (message.startsWith ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+    }
+};
+#endif
+
 std::filesystem::path makeTemporaryHome()
 {
     auto base = std::filesystem::temp_directory_path() / ("rigforge-tests-" + std::to_string (::getpid()));
@@ -35,7 +51,14 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+#if JUCE_DEBUG && JUCE_LOG_ASSERTIONS
+        FailTestsOnJuceAssertions assertions;
+        juce::Logger::setCurrentLogger (&assertions);
+#endif
         result = RUN_ALL_TESTS();
+#if JUCE_DEBUG && JUCE_LOG_ASSERTIONS
+        juce::Logger::setCurrentLogger (nullptr);
+#endif
     }
     std::error_code ignored;
     std::filesystem::remove_all (home, ignored);
