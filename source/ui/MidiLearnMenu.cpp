@@ -11,16 +11,6 @@ const juce::Identifier kTargetProperty { "midiTarget" };
 
 /** In MidiAction order. */
 constexpr const char* kActionDisplayNames[kNumMidiActions] = { "Next scene", "Previous scene", "Tuner", "Tap tempo" };
-
-SettingsMenuItem item (int id, const juce::String& text, bool ticked, bool enabled)
-{
-    SettingsMenuItem entry;
-    entry.id = id;
-    entry.text = text;
-    entry.ticked = ticked;
-    entry.enabled = enabled;
-    return entry;
-}
 } // namespace
 
 bool targetTakesToggleMode (MidiTarget target) noexcept
@@ -53,12 +43,12 @@ std::vector<SettingsMenuItem> buildMidiLearnMenuItems (const MidiLearnMenuState&
     using namespace MidiLearnMenuIds;
     const bool bound = state.boundController.has_value();
     // A learn under way is shown by its tick; Cancel stays in place, greyed, when there is none.
-    std::vector<SettingsMenuItem> items { item (learn, "Learn MIDI CC", state.learningThis, true),
-                                          item (cancelLearn, "Cancel MIDI Learn", false, state.learningThis),
-                                          item (forget, bound ? "Forget MIDI CC " + juce::String (*state.boundController) : juce::String ("Forget MIDI CC"),
+    std::vector<SettingsMenuItem> items { settingsMenuItem (learn, "Learn MIDI CC", state.learningThis, true),
+                                          settingsMenuItem (cancelLearn, "Cancel MIDI Learn", false, state.learningThis),
+                                          settingsMenuItem (forget, bound ? "Forget MIDI CC " + juce::String (*state.boundController) : juce::String ("Forget MIDI CC"),
                                                 false, bound) };
     if (targetTakesToggleMode (state.target))
-        items.push_back (item (toggleOnPress, "Toggle on each press", state.togglesOnPress, bound));
+        items.push_back (settingsMenuItem (toggleOnPress, "Toggle on each press", state.togglesOnPress, bound));
     return items;
 }
 

@@ -14,16 +14,6 @@ constexpr float kGateTickTolerance = 0.03f;
 constexpr float kThresholdTickToleranceDb = 2.5f;
 constexpr const char* kGateNames[] = { "Off", "Light", "Medium", "Strong" };
 
-SettingsMenuItem item (int id, const juce::String& text, bool ticked = false, bool enabled = true)
-{
-    SettingsMenuItem i;
-    i.id = id;
-    i.text = text;
-    i.ticked = ticked;
-    i.enabled = enabled;
-    return i;
-}
-
 SettingsMenuItem separator()
 {
     SettingsMenuItem i;
@@ -33,20 +23,20 @@ SettingsMenuItem separator()
 
 SettingsMenuItem gateSubmenu (float gate)
 {
-    auto sub = item (0, "  Input gate");
+    auto sub = settingsMenuItem (0, "  Input gate");
     for (int i = 0; i < 4; ++i)
-        sub.subItems.push_back (item (SettingsMenuIds::firstGate + i, kGateNames[i],
+        sub.subItems.push_back (settingsMenuItem (SettingsMenuIds::firstGate + i, kGateNames[i],
                                       std::abs (gate - kGateMenuValues[i]) <= kGateTickTolerance));
     return sub;
 }
 
 SettingsMenuItem thresholdSubmenu (float thresholdDb, bool enabled)
 {
-    auto sub = item (0, "  Amp noise reduction threshold", false, enabled);
+    auto sub = settingsMenuItem (0, "  Amp noise reduction threshold", false, enabled);
     for (int i = 0; i < 7; ++i)
     {
         const float value = kThresholdMenuValues[i];
-        sub.subItems.push_back (item (SettingsMenuIds::firstThreshold + i, juce::String ((int) value) + " dB",
+        sub.subItems.push_back (settingsMenuItem (SettingsMenuIds::firstThreshold + i, juce::String ((int) value) + " dB",
                                       std::abs (thresholdDb - value) <= kThresholdTickToleranceDb));
     }
     return sub;
@@ -56,13 +46,13 @@ SettingsMenuItem thresholdSubmenu (float thresholdDb, bool enabled)
 SettingsMenuItem midiActionsSubmenu (const SettingsMenuState& s)
 {
     using namespace SettingsMenuIds;
-    auto sub = item (0, "  MIDI");
+    auto sub = settingsMenuItem (0, "  MIDI");
     for (int i = 0; i < kNumMidiActions; ++i)
     {
         const auto target = MidiTarget::action ((MidiAction) i);
-        sub.subItems.push_back (item (firstLearnAction + i, "Learn " + midiTargetDisplayName (target), s.learning == std::optional<MidiTarget> (target)));
+        sub.subItems.push_back (settingsMenuItem (firstLearnAction + i, "Learn " + midiTargetDisplayName (target), s.learning == std::optional<MidiTarget> (target)));
     }
-    sub.subItems.push_back (item (cancelMidiLearn, "Cancel MIDI Learn", false, s.learning.has_value()));
+    sub.subItems.push_back (settingsMenuItem (cancelMidiLearn, "Cancel MIDI Learn", false, s.learning.has_value()));
     sub.subItems.push_back (separator());
     for (int i = 0; i < kNumMidiActions; ++i)
     {
@@ -70,16 +60,16 @@ SettingsMenuItem midiActionsSubmenu (const SettingsMenuState& s)
         auto text = "Forget " + midiTargetDisplayName (MidiTarget::action ((MidiAction) i));
         if (controller)
             text << " (CC " << *controller << ")";
-        sub.subItems.push_back (item (firstForgetAction + i, text, false, controller.has_value()));
+        sub.subItems.push_back (settingsMenuItem (firstForgetAction + i, text, false, controller.has_value()));
     }
     return sub;
 }
 
 SettingsMenuItem midiChannelSubmenu (int channel)
 {
-    auto sub = item (0, "  MIDI channel");
+    auto sub = settingsMenuItem (0, "  MIDI channel");
     for (int c = 0; c <= 16; ++c)
-        sub.subItems.push_back (item (SettingsMenuIds::firstMidiChannel + c, c == 0 ? juce::String ("Omni") : juce::String (c), c == channel));
+        sub.subItems.push_back (settingsMenuItem (SettingsMenuIds::firstMidiChannel + c, c == 0 ? juce::String ("Omni") : juce::String (c), c == channel));
     return sub;
 }
 
@@ -90,25 +80,35 @@ void invertUnderLock (RigState& state, bool RigSettings::*flag)
 }
 } // namespace
 
+SettingsMenuItem settingsMenuItem (int id, const juce::String& text, bool ticked, bool enabled)
+{
+    SettingsMenuItem entry;
+    entry.id = id;
+    entry.text = text;
+    entry.ticked = ticked;
+    entry.enabled = enabled;
+    return entry;
+}
+
 std::vector<SettingsMenuItem> buildSettingsMenuItems (const SettingsMenuState& s)
 {
     using namespace SettingsMenuIds;
-    return { item (showQuickStartNow, "Show Quick Start now"),
-             item (about, "About Rigforge..."),
+    return { settingsMenuItem (showQuickStartNow, "Show Quick Start now"),
+             settingsMenuItem (about, "About Rigforge..."),
              separator(),
-             item (quickStartOnLaunch, "Show Quick Start on launch", s.showQuickStartOnLaunch),
-             item (debugLogging, "Enable debug logging (console)", s.debugLoggingEnabled),
-             item (autoLevel, "Enable amp auto-level (NAM loudness)", s.modelAutoLevelEnabled),
+             settingsMenuItem (quickStartOnLaunch, "Show Quick Start on launch", s.showQuickStartOnLaunch),
+             settingsMenuItem (debugLogging, "Enable debug logging (console)", s.debugLoggingEnabled),
+             settingsMenuItem (autoLevel, "Enable amp auto-level (NAM loudness)", s.modelAutoLevelEnabled),
              gateSubmenu (s.noiseGate),
-             item (expander, "Enable amp NAM noise reduction", s.postNamExpanderEnabled),
+             settingsMenuItem (expander, "Enable amp NAM noise reduction", s.postNamExpanderEnabled),
              thresholdSubmenu (s.noiseGateThresholdDb, s.postNamExpanderEnabled),
              separator(),
-             item (audioSetupNote, "Audio/MIDI setup is under Options", false, false),
+             settingsMenuItem (audioSetupNote, "Audio/MIDI setup is under Options", false, false),
              midiActionsSubmenu (s),
              midiChannelSubmenu (s.midiChannel),
-             item (midiBindings, "  MIDI Bindings..."),
+             settingsMenuItem (midiBindings, "  MIDI Bindings..."),
              separator(),
-             item (resetUserScenes, "Reset user scenes to defaults...") };
+             settingsMenuItem (resetUserScenes, "Reset user scenes to defaults...") };
 }
 
 juce::PopupMenu makeSettingsPopupMenu (const std::vector<SettingsMenuItem>& items)

@@ -44,6 +44,9 @@ struct SettingsMenuItem
     std::vector<SettingsMenuItem> subItems;
 };
 
+/** An item that reports `id` when chosen: how the settings menu and the MIDI menus make theirs. */
+SettingsMenuItem settingsMenuItem (int id, const juce::String& text, bool ticked = false, bool enabled = true);
+
 namespace SettingsMenuIds
 {
 inline constexpr int showQuickStartNow = 1, quickStartOnLaunch = 2, debugLogging = 3, autoLevel = 4,
