@@ -23,7 +23,10 @@ const char* __ubsan_default_options()
 const char* __asan_default_options();
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1";
+    // The order of static initialisation is the same in every run of a program, so one run of each
+    // checks it (the "InitializationOrder" tests); checked in every run, it was most of the cost
+    // of starting the test program, which the suite does once for every test.
+    return "detect_leaks=1:detect_stack_use_after_return=1";
 }
 
 const char* __lsan_default_options();
