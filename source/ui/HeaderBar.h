@@ -20,6 +20,7 @@
 #include "ui/PedalKnob.h"
 #include "ui/Tone3000Desktop.h"
 #include "ui/Tone3000SearchCache.h"
+#include "ui/WindowTypeface.h"
 
 class RigforgeAudioProcessor;
 
@@ -119,6 +120,9 @@ private:
     Tone3000ResultsComponent::SelectionChangedCallback tone3000SelectionCallback();
     Tone3000ResultsComponent::NewSearchCallback tone3000NewSearchCallback();
 
+    // The header bar also opens the Tone3000 windows (and draws them for the snapshot tool
+    // without a main window), so it keeps the embedded face in use too.
+    WindowFontScope windowFont;
     RigforgeAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     AnchorCallback settingsCallback, toolsCallback;

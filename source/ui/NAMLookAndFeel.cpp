@@ -1,5 +1,7 @@
 #include "ui/NAMLookAndFeel.h"
 
+#include "ui/WindowTypeface.h"
+
 #include "ui/ThemePalette.h"
 
 namespace rigforge
@@ -246,5 +248,11 @@ juce::BorderSize<int> NAMLookAndFeel::getLabelBorderSize (juce::Label& label)
     if (label.getJustificationType().testFlags (juce::Justification::horizontallyCentred))
         return { border.getTop(), 0, border.getBottom(), 0 };
     return border;
+}
+juce::Typeface::Ptr NAMLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto face = windowTypefaceFor (font))
+        return face;
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
 } // namespace rigforge

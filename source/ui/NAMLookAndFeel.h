@@ -36,6 +36,9 @@ public:
         would make them squeeze their text. Other labels keep their own border. */
     juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
 
+    /** The window's sans-serif text is drawn in the face built into the binary. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     /** The LED's diameter for a toggle button of this height. */
     static float ledDiameter (int buttonHeight) noexcept;
 

@@ -28,6 +28,7 @@
 #include "ui/ScenePrompts.h"
 #include "ui/TunerDisplay.h"
 #include "ui/VoicingControls.h"
+#include "ui/WindowTypeface.h"
 
 class RigforgeAudioProcessor;
 
@@ -127,6 +128,8 @@ private:
     int readCabinetMode() const;
     int selectedSceneIndex();
 
+    // First, so that every font the window's parts make finds the embedded face.
+    WindowFontScope windowFont;
     RigforgeAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     NAMLookAndFeel lookAndFeel;
