@@ -65,7 +65,7 @@ void AboutDialogComponent::paint (juce::Graphics& g)
                       text.removeFromTop (60), juce::Justification::topLeft, 3);
 }
 
-void showAboutDialog (juce::Component* mainWindow)
+juce::DialogWindow* showAboutDialog (juce::Component* mainWindow)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (new AboutDialogComponent());
@@ -75,6 +75,11 @@ void showAboutDialog (juce::Component* mainWindow)
     options.useNativeTitleBar = false;
     options.resizable = false;
     options.componentToCentreAround = mainWindow != nullptr ? mainWindow->getTopLevelComponent() : nullptr;
-    options.launchAsync();
+    // The box closes with its own "×" (and Escape); a second close button in the title bar
+    // would only repeat it.
+    auto* window = options.launchAsync();
+    if (window != nullptr)
+        window->setTitleBarButtonsRequired (0, false);
+    return window;
 }
 } // namespace rigforge

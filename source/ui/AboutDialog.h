@@ -36,6 +36,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutDialogComponent)
 };
 
-/** Opens the About box, centred on `mainWindow`'s top-level window. */
-void showAboutDialog (juce::Component* mainWindow);
+/** Opens the About box, centred on `mainWindow`'s top-level window; returns its dialog window,
+    which deletes itself when closed. */
+juce::DialogWindow* showAboutDialog (juce::Component* mainWindow);
 } // namespace rigforge

@@ -20,4 +20,10 @@ float widthFor (int componentWidth) noexcept;
 /** The pill's rectangle inside a component's local bounds: centred horizontally, its top 10 pixels
     above the vertical centre. */
 juce::Rectangle<float> bounds (juce::Rectangle<int> localBounds) noexcept;
+/** The header pills' rectangle: the same shape, kept inside the component, so that a small
+    button (the cog, a close "×") is drawn whole instead of clipped at its edges. */
+juce::Rectangle<float> fittedBounds (juce::Rectangle<int> localBounds) noexcept;
+
+/** The corner radius of a pill of this rectangle: round ends even when it is lower than usual. */
+float cornerRadiusFor (juce::Rectangle<float> pillBounds) noexcept;
 } // namespace rigforge::pill

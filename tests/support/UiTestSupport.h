@@ -31,6 +31,27 @@ inline juce::Image renderDrawing (int width, int height, float scale, const std:
     return image;
 }
 
+/** The pixels a component's own paint() covers outside its bounds: it paints into an image with
+    `margin` spare pixels on every side, unclipped, and the count is of the spare pixels it
+    touched. A component that keeps its drawing inside its bounds gives 0. */
+inline int pixelsPaintedOutside (juce::Component& component, int margin = 8)
+{
+    const int w = component.getWidth(), h = component.getHeight();
+    juce::Image image (juce::Image::ARGB, w + 2 * margin, h + 2 * margin, true);
+    {
+        juce::Graphics g (image);
+        g.setOrigin ({ margin, margin });
+        component.paint (g);
+    }
+    const juce::Rectangle<int> inside (margin, margin, w, h);
+    int outside = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (! inside.contains (x, y) && image.getPixelAt (x, y).getAlpha() != 0)
+                ++outside;
+    return outside;
+}
+
 /** The largest difference of any of the four channels. */
 inline int channelDistance (juce::Colour a, juce::Colour b)
 {

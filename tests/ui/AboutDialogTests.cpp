@@ -50,5 +50,26 @@ TEST (AboutDialog, ClosePillHidesTheEnclosingDialogWindow)
     about->getCloseButton().onClick();
     EXPECT_FALSE (window.isVisible());
 }
+
+TEST (DisplayAboutDialog, HasOneCloseButtonItsOwnCross)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display: the About box is a desktop window";
+    juce::Component::SafePointer<juce::DialogWindow> window (showAboutDialog (nullptr));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "About Rigforge");
+    // No close button in the title bar: the box's own "×" closes it.
+    EXPECT_EQ (window->getCloseButton(), nullptr);
+    EXPECT_EQ (window->getMinimiseButton(), nullptr);
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
+    auto* about = dynamic_cast<AboutDialogComponent*> (window->getContentComponent());
+    ASSERT_NE (about, nullptr);
+    about->getCloseButton().onClick();
+    EXPECT_FALSE (window->isVisible());
+    // The dialog deletes itself once its modal state has ended.
+    for (int i = 0; i < 40 && window != nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
+    EXPECT_EQ (window, nullptr);
+}
 } // namespace
 } // namespace rigforge

@@ -41,6 +41,78 @@ TEST (PillGeometry, WidthIsClampedAndPillIsCentred)
     }
 }
 
+TEST (PillGeometry, HeaderPillsKeepTheirShapeInsideTheirComponent)
+{
+    struct Case
+    {
+        int width, height;
+        float x, y, w, h, radius;
+    };
+    // Where there is room the shape is the footswitch's; a narrower or lower component gets a
+    // pill of its own width or height, with round ends.
+    const Case cases[] = {
+        { 102, 26, 14.0f, 3.0f, 74.0f, 20.0f, 10.0f }, { 60, 28, 3.0f, 4.0f, 54.0f, 20.0f, 10.0f },
+        { 50, 24, 3.0f, 2.0f, 44.0f, 20.0f, 10.0f },   { 36, 34, 0.0f, 7.0f, 36.0f, 20.0f, 10.0f },
+        { 32, 28, 0.0f, 4.0f, 32.0f, 20.0f, 10.0f },   { 40, 16, 0.0f, 0.0f, 40.0f, 16.0f, 8.0f },
+        { 12, 30, 0.0f, 5.0f, 12.0f, 20.0f, 6.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        const auto shape = pill::fittedBounds ({ 0, 0, c.width, c.height });
+        EXPECT_FLOAT_EQ (shape.getX(), c.x);
+        EXPECT_FLOAT_EQ (shape.getY(), c.y);
+        EXPECT_FLOAT_EQ (shape.getWidth(), c.w);
+        EXPECT_FLOAT_EQ (shape.getHeight(), c.h);
+        EXPECT_FLOAT_EQ (pill::cornerRadiusFor (shape), c.radius);
+    }
+}
+
+TEST (HeaderPillPaint, SmallButtonsAreDrawnWholeInsideTheirComponent)
+{
+    struct Case
+    {
+        const char* label;
+        int width, height;
+    };
+    // The settings cog's slot, the Quick Start's and the About box's close buttons, a pill lower
+    // than the shape and a wide one.
+    const Case cases[] = { { "â", 32, 28 }, { "Ã", 36, 34 }, { "Ã", 36, 36 },
+                           { "Clear", 40, 16 },        { "TUNER", 92, 26 } };
+    for (const auto& c : cases)
+        for (const bool lit : { false, true })
+        {
+            const juce::String label = juce::CharPointer_UTF8 (c.label);
+            SCOPED_TRACE (label + " " + juce::String (c.width) + "x" + juce::String (c.height) + (lit ? " lit" : ""));
+            HeaderPillToggle pill (label, juce::Colour (0xff69dcff), {}, [lit] { return lit; });
+            pill.timerCallback();
+            pill.setBounds (0, 0, c.width, c.height);
+            EXPECT_EQ (test::pixelsPaintedOutside (pill), 0);
+            // The pill itself is there, whole: its fill reaches the middle of both its ends.
+            const auto image = test::renderComponent (pill);
+            const auto shape = pill::fittedBounds (pill.getLocalBounds()).toNearestInt();
+            EXPECT_GT (image.getPixelAt (shape.getX() + 1, c.height / 2).getAlpha(), 0);
+            EXPECT_GT (image.getPixelAt (shape.getRight() - 2, c.height / 2).getAlpha(), 0);
+        }
+}
+
+TEST (HeaderPillPaint, LabelsKeepClearOfThePillsEnds)
+{
+    // "BRIGHT" in its 60-pixel voicing pill ran from end to end at bold 13.6.
+    for (const auto* label : { "BRIGHT", "DEEP", "STEREO", "Load NAM", "Tone3000", "â" })
+    {
+        const juce::String text = juce::CharPointer_UTF8 (label);
+        SCOPED_TRACE (text);
+        const auto shape = pill::fittedBounds ({ 0, 0, 60, 28 });
+        const auto font = HeaderPillLook::labelFont (text, shape);
+        EXPECT_LE (font.getStringWidthFloat (text), shape.getWidth() - 12.0f);
+        EXPECT_LE (font.getHeight(), 13.6f);
+        EXPECT_GE (font.getHeight(), 9.0f);
+    }
+    // A label with room keeps the full size.
+    EXPECT_FLOAT_EQ (HeaderPillLook::labelFont ("ON", pill::fittedBounds ({ 0, 0, 60, 28 })).getHeight(), 13.6f);
+}
+
 TEST (StompButtonPaint, NarrowButtonStillDrawsA44PixelPill)
 {
     StompButton button ("some_switch");
