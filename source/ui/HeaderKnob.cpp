@@ -44,6 +44,11 @@ HeaderKnob::HeaderKnob (juce::AudioProcessorValueTreeState& parameters, const He
     knob.setDoubleClickReturnValue (true, 0.0); // also an Alt-click
     tagMidiTarget (knob, style.parameterId);
     knob.onValueChange = [this] { snapToZeroIfClose(); };
+    // The meter knobs have their ring colour from the start: the knob leaves room for the ring,
+    // and would otherwise shrink on the first meter reading.
+    const juce::String id (style.parameterId);
+    if (id == ParamIDs::input || id == ParamIDs::output)
+        knob.setRingColour (juce::Colour (kMeterRingColour));
 }
 
 void HeaderKnob::addTo (juce::Component& parent)

@@ -4,6 +4,7 @@ namespace rigforge
 {
 namespace
 {
+constexpr float kKnobInset = 4.0f;
 constexpr float kArcStroke = 5.0f;
 constexpr float kRingGap = 4.5f;
 constexpr float kRingStroke = 1.8f;
@@ -61,12 +62,19 @@ float PedalKnob::angleForProportion (float proportion) noexcept
 
 juce::Rectangle<float> PedalKnob::knobArea (juce::Rectangle<int> localBounds) noexcept
 {
-    return localBounds.toFloat().reduced (4.0f);
+    return localBounds.toFloat().reduced (kKnobInset);
+}
+
+juce::Rectangle<float> PedalKnob::knobAreaWithRing (juce::Rectangle<int> localBounds) noexcept
+{
+    const float ringReach = kRingGap + kRingStroke * 0.5f;
+    return localBounds.toFloat().reduced (juce::jmax (kKnobInset, ringReach));
 }
 
 void PedalKnob::paint (juce::Graphics& g)
 {
-    const auto area = knobArea (getLocalBounds());
+    // A knob that can show a ring keeps its size whether the ring is lit or not.
+    const auto area = ringColour.isTransparent() ? knobArea (getLocalBounds()) : knobAreaWithRing (getLocalBounds());
     const float radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f;
     if (radius <= 0.0f)
         return;

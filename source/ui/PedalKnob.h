@@ -32,6 +32,9 @@ public:
     static float angleForProportion (float proportion) noexcept;
     /** The disc the knob's arcs are drawn around: the component less 4 pixels on each side. */
     static juce::Rectangle<float> knobArea (juce::Rectangle<int> localBounds) noexcept;
+    /** The same for a knob that shows a ring: smaller by as much as the ring reaches past those
+        4 pixels, so that the ring stays inside the component instead of being cut off. */
+    static juce::Rectangle<float> knobAreaWithRing (juce::Rectangle<int> localBounds) noexcept;
 
     void paint (juce::Graphics&) override;
 
