@@ -130,6 +130,40 @@ juce::Rectangle<int> ledPanel (juce::Rectangle<int> band)
     return band.reduced (6, 4);
 }
 
+Layout layoutFor (juce::Rectangle<int> bounds, bool tunerOn, bool noteValid)
+{
+    constexpr int kTitleHeight = 34, kSideInset = 10, kNoteRowHeight = 44, kNoteGap = 2, kMessageHeight = 28;
+    constexpr int kStripHeight = 34, kScaleHeight = 14, kInfoHeight = 18, kBottomMargin = 14;
+
+    Layout layout;
+    auto area = bounds;
+    layout.title = takeTop (area, kTitleHeight);
+    area = area.withTrimmedLeft (kSideInset).withTrimmedRight (kSideInset);
+    if (! tunerOn)
+    {
+        layout.reading = takeTop (area, kMessageHeight);
+        return layout;
+    }
+
+    const int readingHeight = noteValid ? kNoteRowHeight : kMessageHeight;
+    const int gap = noteValid ? kNoteGap : 0;
+    const int blockHeight = readingHeight + gap + kStripHeight + (noteValid ? kScaleHeight : 0);
+    // The info row keeps to the bottom when the panel has room for it below the block.
+    if (area.getHeight() >= blockHeight + kInfoHeight + kBottomMargin)
+    {
+        layout.info = area.removeFromBottom (kInfoHeight + kBottomMargin).withHeight (kInfoHeight);
+        takeTop (area, (area.getHeight() - blockHeight) / 2);
+    }
+    layout.reading = takeTop (area, readingHeight);
+    takeTop (area, gap);
+    layout.strip = takeTop (area, kStripHeight);
+    if (noteValid)
+        layout.scale = takeTop (area, kScaleHeight);
+    if (layout.info.isEmpty())
+        layout.info = takeTop (area, kInfoHeight);
+    return layout;
+}
+
 juce::Rectangle<int> ledSegment (juce::Rectangle<int> panel, int index)
 {
     const int width = juce::jmax (4, (juce::jmax (0, panel.getWidth() - 16) - 42) / kSegmentCount);
@@ -167,36 +201,37 @@ void TunerDisplay::showReadout (const TunerReadout& readout)
 
 void TunerDisplay::paint (juce::Graphics& g)
 {
-    auto area = getLocalBounds();
+    const auto bounds = getLocalBounds();
     g.setColour (juce::Colour (kBackground));
-    g.fillRoundedRectangle (area.toFloat(), 10.0f);
+    g.fillRoundedRectangle (bounds.toFloat(), 10.0f);
     g.setColour (juce::Colour (kOutline));
-    g.drawRoundedRectangle (area.toFloat().reduced (0.5f), 10.0f, 1.3f);
+    g.drawRoundedRectangle (bounds.toFloat().reduced (0.5f), 10.0f, 1.3f);
 
-    drawText (g, "TUNER", takeTop (area, 34), 16.0f, true, kTitleColour, juce::Justification::centred);
-    area = area.withTrimmedLeft (10).withTrimmedRight (10);
+    const auto layout = tuner::layoutFor (bounds, shown.tunerOn, shown.noteValid);
+    drawText (g, "TUNER", layout.title, 16.0f, true, kTitleColour, juce::Justification::centred);
 
     if (! shown.tunerOn)
     {
-        drawText (g, "Tuner bypassed", takeTop (area, 28), 16.0f, false, kMessageColour, juce::Justification::centred);
+        drawText (g, "Tuner bypassed", layout.reading, 16.0f, false, kMessageColour, juce::Justification::centred);
         return;
     }
 
     float cents = 0.0f;
     if (shown.noteValid)
     {
-        paintNoteRow (g, takeTop (area, 44));
-        takeTop (area, 2);
+        paintNoteRow (g, layout.reading);
         cents = shown.cents;
     }
     else
     {
-        drawText (g, "Play a note", takeTop (area, 28), 16.0f, false, kMessageColour, juce::Justification::centred);
+        drawText (g, "Play a note", layout.reading, 16.0f, false, kMessageColour, juce::Justification::centred);
     }
 
-    paintLedStrip (g, takeTop (area, 34), cents);
-    paintScale (g, takeTop (area, 14));
-    paintInfoRow (g, takeTop (area, 18));
+    paintLedStrip (g, layout.strip, cents);
+    // The scale reads a deviation; with no note there is none to read.
+    if (! layout.scale.isEmpty())
+        paintScale (g, layout.scale);
+    paintInfoRow (g, layout.info);
 }
 
 void TunerDisplay::paintNoteRow (juce::Graphics& g, juce::Rectangle<int> row) const

@@ -46,6 +46,18 @@ juce::String levelText (float levelDb);
 juce::Rectangle<int> ledPanel (juce::Rectangle<int> band);
 /** Segment `index` inside the strip's panel. */
 juce::Rectangle<int> ledSegment (juce::Rectangle<int> panel, int index);
+
+/** Where the panel's parts go. `reading` is the note row, "Play a note" or "Tuner bypassed";
+    the scale shows only under a note's deviation, so it is empty otherwise. */
+struct Layout
+{
+    juce::Rectangle<int> title, reading, strip, scale, info;
+};
+
+/** The panel's layout for its bounds: the title at the top, the info row along the bottom, and
+    the reading with its strip (and scale) centred in the space between them, so that the panel
+    has no empty half. While the tuner is off only the title and "Tuner bypassed" show. */
+Layout layoutFor (juce::Rectangle<int> bounds, bool tunerOn, bool noteValid);
 } // namespace tuner
 
 class TunerDisplay : public juce::Component, private juce::Timer

@@ -27,16 +27,17 @@ TEST (TunerSnapshot, aLowEStringShowsAnInTuneReadOutInTheOverlay)
     const auto image = juce::ImageFileFormat::loadFrom (png);
     ASSERT_TRUE (image.isValid());
     // The overlay is 500 x 300 in the window's centre; inside it, the title takes 34 pixels, the
-    // note row 44 (note name 16 pixels in from the 10-pixel inset), then a 2-pixel gap and the
-    // LED band, whose centre segment starts 24 + 7 x 30 pixels across and 91 down.
+    // info row sits 14 above the bottom (at 268) and the reading is centred between: the note row
+    // (44 high, from 104; note name 16 pixels in from the 10-pixel inset), a 2-pixel gap and the
+    // LED band from 150, whose centre segment starts 24 + 7 x 30 pixels across and 161 down.
     const juce::Point<int> overlay (image.getWidth() / 2 - 250, image.getHeight() / 2 - 150);
     const auto background = juce::Colour (0xff0c1526);
 
     EXPECT_TRUE (isNear (image.getPixelAt (overlay.x + 250, overlay.y + 250), background));
-    EXPECT_TRUE (isNear (image.getPixelAt (overlay.x + 24 + 210 + 13, overlay.y + 91 + 6), juce::Colour (0xffdce6fa)));
-    EXPECT_TRUE (isNear (mostDifferentPixel (image, juce::Rectangle<int> (26, 34, 90, 44) + overlay, background),
+    EXPECT_TRUE (isNear (image.getPixelAt (overlay.x + 24 + 210 + 13, overlay.y + 161 + 6), juce::Colour (0xffdce6fa)));
+    EXPECT_TRUE (isNear (mostDifferentPixel (image, juce::Rectangle<int> (26, 104, 90, 44) + overlay, background),
                          juce::Colours::white, 8));
-    EXPECT_TRUE (isNear (mostDifferentPixel (image, juce::Rectangle<int> (10, 128, 90, 18) + overlay, background),
+    EXPECT_TRUE (isNear (mostDifferentPixel (image, juce::Rectangle<int> (10, 268, 90, 18) + overlay, background),
                          juce::Colour (0xff8cff9a), 8));
 }
 } // namespace

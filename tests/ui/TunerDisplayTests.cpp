@@ -136,17 +136,53 @@ TEST (TunerDisplayRules, InfoRowTexts)
 }
 
 //==============================================================================
-// The panel's frame at 500 x 300, from the documented strips: title 34 high, content inset 10;
-// with a valid note the note row (44) and a 2-pixel gap come before the LED band (34), whose
-// panel is inset 6 / 4; segments start 8 / 7 into it, (452 - 42) / 15 = 27 wide, 12 high, 30 apart.
+// The panel's frame at 500 x 300: title 34 high, content inset 10. The info row (18 high) sits
+// 14 pixels above the bottom, at y = 268; the reading and the LED band (34) are centred in the
+// 234 pixels between: with a valid note the note row (44), a 2-pixel gap, the band and the
+// scale (14), 94 in all, from y = 34 + 70; with none "Play a note" (28) and the band, 62 in all,
+// from y = 34 + 86. The band's panel is inset 6 / 4; segments start 8 / 7 into it,
+// (452 - 42) / 15 = 27 wide, 12 high, 30 apart.
 struct Frame
 {
     bool noteRow;
-    int bandY() const { return noteRow ? 34 + 44 + 2 : 34 + 28; }
+    int readingY() const { return noteRow ? 104 : 120; }
+    int bandY() const { return noteRow ? 104 + 44 + 2 : 120 + 28; }
     Rect panel() const { return { 16, bandY() + 4, 468, 26 }; }
     Rect segment (int i) const { return { 16 + 8 + 30 * i, bandY() + 4 + 7, 27, 12 }; }
-    int infoY() const { return bandY() + 34 + 14; }
+    int infoY() const { return 268; }
 };
+
+TEST (TunerDisplayLayout, TheReadingIsCentredAndTheInfoRowKeepsToTheBottom)
+{
+    for (const bool noteValid : { true, false })
+    {
+        SCOPED_TRACE (noteValid ? "note" : "no note");
+        const Frame frame { noteValid };
+        const auto layout = tuner::layoutFor ({ 0, 0, 500, 300 }, true, noteValid);
+        EXPECT_EQ (layout.title, Rect (0, 0, 500, 34));
+        EXPECT_EQ (layout.reading, Rect (10, frame.readingY(), 480, noteValid ? 44 : 28));
+        EXPECT_EQ (layout.strip, Rect (10, frame.bandY(), 480, 34));
+        EXPECT_EQ (layout.info, Rect (10, frame.infoY(), 480, 18));
+        // As much room above the reading as below what it shows, and no empty lower half.
+        const int blockBottom = noteValid ? layout.scale.getBottom() : layout.strip.getBottom();
+        EXPECT_NEAR (layout.reading.getY() - layout.title.getBottom(), layout.info.getY() - blockBottom, 1);
+        EXPECT_EQ (300 - layout.info.getBottom(), 14);
+    }
+    EXPECT_EQ (tuner::layoutFor ({ 0, 0, 500, 300 }, true, true).scale, Rect (10, 184, 480, 14));
+    EXPECT_TRUE (tuner::layoutFor ({ 0, 0, 500, 300 }, true, false).scale.isEmpty());
+
+    // Off: the title and "Tuner bypassed" only.
+    const auto off = tuner::layoutFor ({ 0, 0, 500, 300 }, false, true);
+    EXPECT_EQ (off.reading, Rect (10, 34, 480, 28));
+    EXPECT_TRUE (off.strip.isEmpty() && off.scale.isEmpty() && off.info.isEmpty());
+
+    // A panel too low for the spread stacks its parts from the top, none overlapping.
+    const auto low = tuner::layoutFor ({ 0, 0, 500, 120 }, true, true);
+    EXPECT_EQ (low.reading.getY(), 34);
+    EXPECT_EQ (low.strip.getY(), low.reading.getBottom() + 2);
+    EXPECT_EQ (low.scale.getY(), low.strip.getBottom());
+    EXPECT_EQ (low.info.getY(), low.scale.getBottom());
+}
 
 class TunerDisplayPaintTest : public ::testing::Test
 {
@@ -190,9 +226,10 @@ TEST_F (TunerDisplayPaintTest, NoteRowCentsBoxAndStatusColours)
     const auto image = draw (aReadout (true, true, 45, 3.4f, 0.93f, -20.0f));
 
     // The note name, white, in its box 16 pixels in from the content's left edge.
-    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 26, 34, 90, 44 }, background), juce::Colours::white, 8));
+    const int rowY = Frame { true }.readingY();
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 26, rowY, 90, 44 }, background), juce::Colours::white, 8));
     // The cents box at the right of the note row: its fill, and the text in the accent colour.
-    const Rect centsBox { 490 - 92, 34, 92, 44 };
+    const Rect centsBox { 490 - 92, rowY, 92, 44 };
     EXPECT_TRUE (test::isNear (image.getPixelAt (centsBox.getX() + 4, centsBox.getY() + 6), juce::Colour (0xff101f38)));
     EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, centsBox.reduced (8), juce::Colour (0xff101f38)),
                                juce::Colour (0xff69dcff), 8));
@@ -212,9 +249,16 @@ TEST_F (TunerDisplayPaintTest, ListeningAndBypassedStates)
     auto image = draw (aReadout (true, false, -1, 0.0f, 0.0f, -120.0f));
     for (int i = 0; i < 15; ++i)
         EXPECT_TRUE (test::isNear (at (image, frame.segment (i)), juce::Colour (i == 7 ? 0xffdce6fa : 0xff1c2842))) << i;
-    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, 34, 480, 28 }, background), juce::Colour (0xff8ca0c0), 8));
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, frame.readingY(), 480, 28 }, background),
+                               juce::Colour (0xff8ca0c0), 8));
     EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, frame.infoY(), 90, 18 }, background),
                                juce::Colour (0xff69dcff), 8));
+    // No FLAT / 0 / SHARP scale while there is no deviation to read: only the background
+    // between the title and the message, and between the strip and the info row.
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, 34, 480, frame.readingY() - 34 }, background), background));
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, { 10, frame.bandY() + 34, 480, frame.infoY() - frame.bandY() - 34 },
+                                                         background),
+                               background));
 
     // Off: only the title and "Tuner bypassed"; where the strip would be stays background.
     image = draw (aReadout (false, true, 45, 3.4f, 0.93f, -20.0f));
@@ -265,7 +309,7 @@ TEST (TunerDisplayInWindow, ALowEStringReadsE2InTheOverlay)
     const auto origin = display.getPosition();
     const auto centreSegment = Frame { true }.segment (7) + origin;
     EXPECT_TRUE (test::isNear (image.getPixelAt (centreSegment.getCentreX(), centreSegment.getCentreY()), juce::Colour (0xffdce6fa)));
-    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, Rect (26, 34, 90, 44) + origin, juce::Colour (0xff0c1526)),
+    EXPECT_TRUE (test::isNear (test::mostDifferentPixel (image, Rect (26, Frame { true }.readingY(), 90, 44) + origin, juce::Colour (0xff0c1526)),
                                juce::Colours::white, 8));
 }
 } // namespace
