@@ -167,6 +167,8 @@ void Tone3000ResultsComponent::resized()
     newSearchButton.setBounds (l.newSearch);
     loadMoreButton.setBounds (l.loadMore);
     closeButton.setBounds (l.close);
+    leftPanelBounds = l.leftPanel;
+    rightPanelBounds = l.rightPanel;
     updateButtonStates();
 }
 

@@ -176,6 +176,7 @@ private:
     bool hasMore = false;
     int nextPage = 2;
     bool busy = false;
+    juce::Rectangle<int> leftPanelBounds, rightPanelBounds;
     int busyMode = 0;
     double progress = 0.0;
 

@@ -127,6 +127,10 @@ void Tone3000ResultsComponent::finishLoadMore (const FetchResult& result, const 
     nextPage = result.nextPage;
     if (result.models.empty())
     {
+        // The box tells the player there is nothing more to load, so the button says so too
+        // (also when the service kept promising pages but sent only empty ones).
+        hasMore = false;
+        updateButtonStates();
         showMessage (error.isNotEmpty() ? error : juce::String ("No more Tone3000 results are available for this search."));
         return;
     }

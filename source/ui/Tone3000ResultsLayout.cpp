@@ -16,6 +16,21 @@ constexpr int kCloseWidth = 110;
 constexpr int kButtonGap = 8;
 constexpr int kToneListWidth = 350;
 constexpr int kColumnGap = 14;
+// The panels' frames: from y = 88 to 88 above the bottom; the left one 334 wide from x = 32, the
+// right one from x = 382 to 27 from the right edge (the overlay's one panel spans both).
+constexpr int kPanelTop = 88;
+constexpr int kPanelsVerticalMargins = 176;
+constexpr int kLeftPanelX = 32, kLeftPanelWidth = 334;
+constexpr int kRightPanelX = 382, kRightPanelMargins = 409;
+constexpr int kOverlayPanelMargins = 64;
+// How far the tone list keeps inside its frame, and the details inside theirs.
+constexpr int kToneListInset = 6;
+constexpr int kDetailsInset = 8;
+
+juce::Rectangle<int> sized (int x, int y, int w, int h)
+{
+    return { x, y, juce::jmax (0, w), juce::jmax (0, h) };
+}
 
 void placeButtons (Tone3000ResultsLayout& l, const Tone3000ResultsLayoutInput& in, juce::Rectangle<int> row)
 {
@@ -38,19 +53,29 @@ void placeButtons (Tone3000ResultsLayout& l, const Tone3000ResultsLayoutInput& i
 
 void placeDetails (Tone3000ResultsLayout& l, const Tone3000ResultsLayoutInput& in, juce::Rectangle<int> area)
 {
-    l.toneList = area.removeFromLeft (kToneListWidth);
-    area.removeFromLeft (kColumnGap);
-    l.detailsTitle = area.removeFromTop (28);
-    l.detailsMeta = area.removeFromTop (24);
-    area.removeFromTop (10);
+    const int panelHeight = in.height - kPanelsVerticalMargins;
+    l.leftPanel = sized (kLeftPanelX, kPanelTop, kLeftPanelWidth, panelHeight);
+    l.rightPanel = sized (kRightPanelX, kPanelTop, in.width - kRightPanelMargins, panelHeight);
+
+    // The tone list inside its frame (and below the busy row while loading more).
+    l.toneList = l.leftPanel.reduced (kToneListInset).getIntersection (area);
+
+    // The details column starts 14 right of the tone list's column; its title sits on the right
+    // frame's top edge, and its lists and description end inside the frame.
+    auto column = area.withTrimmedLeft (kToneListWidth + kColumnGap);
+    column = column.withRight (juce::jmax (column.getX(), juce::jmin (column.getRight(), l.rightPanel.getRight() - kDetailsInset)));
+    column = column.withBottom (juce::jmax (column.getY(), juce::jmin (column.getBottom(), l.rightPanel.getBottom() - kDetailsInset)));
+    l.detailsTitle = column.removeFromTop (28);
+    l.detailsMeta = column.removeFromTop (24);
+    column.removeFromTop (10);
     if (in.variantsShown)
     {
-        l.variantsLabel = area.removeFromTop (18);
-        l.variantList = area.removeFromTop (tone3000VariantListHeight (in.variantCount));
-        area.removeFromTop (10);
+        l.variantsLabel = column.removeFromTop (18);
+        l.variantList = column.removeFromTop (tone3000VariantListHeight (in.variantCount));
+        column.removeFromTop (10);
     }
-    l.descriptionLabel = area.removeFromTop (18);
-    l.description = area;
+    l.descriptionLabel = column.removeFromTop (18);
+    l.description = column;
 }
 
 void placeOverlay (Tone3000ResultsLayout& l, const Tone3000ResultsLayoutInput& in, juce::Rectangle<int> area)
@@ -62,6 +87,7 @@ void placeOverlay (Tone3000ResultsLayout& l, const Tone3000ResultsLayoutInput& i
     l.overlayTitle = { x, yc - 48, F, 32 };
     l.overlayText = { x, yc - 10, F, 20 };
     l.progressBar = { x, yc + 28, F, 14 };
+    l.leftPanel = sized (kLeftPanelX, kPanelTop, in.width - kOverlayPanelMargins, in.height - kPanelsVerticalMargins);
 }
 } // namespace
 

@@ -24,6 +24,9 @@ struct Tone3000ResultsLayout
     juce::Rectangle<int> toneList, detailsTitle, detailsMeta, variantsLabel, variantList;
     juce::Rectangle<int> descriptionLabel, description;
     juce::Rectangle<int> loadSelected, openTonePage, newSearch, loadMore, close;
+    /** The framed panels painted behind the tone list and behind the details (one panel, the
+        left one, in the overlay state); the lists and texts stay inside their frames. */
+    juce::Rectangle<int> leftPanel, rightPanel;
 };
 
 /** The variant list's height for `count` variants: 84 below three, 30 per row plus 4 up to 184,

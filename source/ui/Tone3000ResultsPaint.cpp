@@ -69,13 +69,13 @@ void Tone3000ResultsComponent::paint (juce::Graphics& g)
 
     if (isInOverlayState())
     {
-        panel (g, box (32, 88, W - 64, H - 176), 0xff1a1f28, 0xff46526c);
+        panel (g, leftPanelBounds.toFloat(), 0xff1a1f28, 0xff46526c);
         return;
     }
-    // The details panel reaches the details column's right end (W - 26), so that its lists and
-    // its description end on the panel's frame rather than beyond it.
-    panel (g, box (32, 88, 334, H - 176), 0xff1a1f28, 0xff46526c);
-    panel (g, box (382, 88, W - 409, H - 176), 0xff1b202a, 0xff48546e, captionGapFor (detailsTitle, 382, 88));
+    // The layout keeps the tone list, the details' lists and the description inside these frames.
+    panel (g, leftPanelBounds.toFloat(), 0xff1a1f28, 0xff46526c);
+    panel (g, rightPanelBounds.toFloat(), 0xff1b202a, 0xff48546e,
+           captionGapFor (detailsTitle, rightPanelBounds.getX(), rightPanelBounds.getY()));
 }
 
 void Tone3000ResultsComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected)

@@ -46,15 +46,47 @@ TEST (Tone3000ResultsLayout, NormalStateFollowsTheFormulas)
 
         const int y = 72, rest = CH - 48 - 64; // the height between the summary and the button strip
         expectButtons (l, W, y + rest + 10, 64 - 22);
-        EXPECT_EQ (l.toneList, R (26, y, 350, rest));
-        const int dx = 26 + 350 + 14, dw = CW - 364;
+        // The frames: (32, 88, 334, H - 176) and (382, 88, W - 409, H - 176). The tone list keeps
+        // 6 inside the left one; the details column runs from 14 right of the tone list's
+        // 350-wide column to 8 inside the right frame, and down to 8 above its bottom.
+        EXPECT_EQ (l.leftPanel, R (32, 88, 334, H - 176));
+        EXPECT_EQ (l.rightPanel, R (382, 88, W - 409, H - 176));
+        EXPECT_EQ (l.toneList, R (38, 94, 322, H - 188));
+        const int dx = 26 + 350 + 14, dw = (W - 27 - 8) - dx;
         EXPECT_EQ (l.detailsTitle, R (dx, y, dw, 28));
         EXPECT_EQ (l.detailsMeta, R (dx, y + 28, dw, 24));
         EXPECT_EQ (l.variantsLabel, R (dx, y + 62, dw, 18));
         EXPECT_EQ (l.variantList, R (dx, y + 80, dw, 84));
         EXPECT_EQ (l.descriptionLabel, R (dx, y + 174, dw, 18));
-        EXPECT_EQ (l.description, R (dx, y + 192, dw, rest - 192)) << W << "x" << H;
+        EXPECT_EQ (l.description, R (dx, y + 192, dw, (H - 96) - (y + 192))) << W << "x" << H;
     }
+}
+
+TEST (Tone3000ResultsLayout, ListsAndTextsStayInsideTheirFrames)
+{
+    const auto inside = [] (R inner, R frame) {
+        return inner.isEmpty() || frame.reduced (1).contains (inner);
+    };
+    for (const auto& [W, H] : std::vector<std::pair<int, int>> { { 920, 560 }, { 1200, 700 }, { 800, 480 } })
+        for (const int variants : { 1, 4, 9 })
+            for (const bool busy : { false, true })
+            {
+                SCOPED_TRACE (juce::String (W) + "x" + juce::String (H) + " variants " + juce::String (variants)
+                              + (busy ? " loading more" : ""));
+                auto in = input (W, H);
+                in.variantCount = variants;
+                in.busy = busy;
+                const auto l = computeTone3000ResultsLayout (in);
+                EXPECT_TRUE (inside (l.toneList, l.leftPanel)) << l.toneList.toString() << " in " << l.leftPanel.toString();
+                // Both panels' contents start level: the tone list not above the details frame.
+                EXPECT_EQ (l.leftPanel.getY(), l.rightPanel.getY());
+                EXPECT_GE (l.toneList.getY(), l.rightPanel.getY());
+                for (const auto& part : { l.detailsMeta, l.variantsLabel, l.variantList, l.descriptionLabel, l.description })
+                    EXPECT_TRUE (inside (part, l.rightPanel)) << part.toString() << " in " << l.rightPanel.toString();
+                // The details title sits on the frame's top edge, within its sides.
+                EXPECT_GT (l.detailsTitle.getX(), l.rightPanel.getX());
+                EXPECT_LT (l.detailsTitle.getRight(), l.rightPanel.getRight());
+            }
 }
 
 TEST (Tone3000ResultsLayout, VariantListHeightGrowsWithTheVariants)
@@ -78,8 +110,8 @@ TEST (Tone3000ResultsLayout, HiddenVariantsLetTheDescriptionFollowTheDetails)
     in.variantCount = 1;
     const auto l = computeTone3000ResultsLayout (in);
     EXPECT_TRUE (l.variantsLabel.isEmpty() && l.variantList.isEmpty());
-    EXPECT_EQ (l.descriptionLabel, R (390, l.detailsMeta.getBottom() + 10, 504, 18));
-    EXPECT_EQ (l.description, R (390, 72 + 62 + 18, 504, 400 - 80));
+    EXPECT_EQ (l.descriptionLabel, R (390, l.detailsMeta.getBottom() + 10, 495, 18));
+    EXPECT_EQ (l.description, R (390, 72 + 62 + 18, 495, (560 - 96) - (72 + 62 + 18)));
 }
 
 TEST (Tone3000ResultsLayout, OptionalButtonsGetEmptyBounds)
@@ -110,7 +142,7 @@ TEST (Tone3000ResultsLayout, LoadingMoreAddsTheBusyRowUnderTheSummary)
         else
             EXPECT_TRUE (l.progressBar.isEmpty());
         const int rest = 512 - 48 - 22 - 64;
-        EXPECT_EQ (l.toneList, R (26, 94, juce::jmin (350, W - 52), rest)) << W;
+        EXPECT_EQ (l.toneList, R (38, 94, juce::jmin (322, W - 64), 560 - 188)) << W;
         EXPECT_EQ (l.close.getY(), 94 + rest + 10);
     }
 }

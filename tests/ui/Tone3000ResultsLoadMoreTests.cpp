@@ -98,7 +98,7 @@ TEST (Tone3000ResultsLoadMore, SkipsEmptyPagesUntilTwelveTonesAndKeepsTheSelecti
     EXPECT_EQ (f.report->nextPage, 5);
     EXPECT_EQ (results->getNextPage(), 5);
     EXPECT_TRUE (results->getLoadMoreButton().isEnabled());
-    EXPECT_EQ (results->getToneList().getY(), 72);
+    EXPECT_EQ (results->getToneList().getY(), 94); // back inside its frame once the busy row is gone
     EXPECT_TRUE (f.desktop.messages->empty());
 }
 
@@ -166,7 +166,10 @@ TEST (Tone3000ResultsLoadMore, AServiceThatOnlySendsEmptyPagesDoesNotKeepTheWind
     EXPECT_EQ (f.script.calls->load(), 25);
     ASSERT_EQ (f.desktop.messages->size(), 1u);
     EXPECT_EQ (f.desktop.messages->front().text, "No more Tone3000 results are available for this search.");
-    EXPECT_TRUE (results->hasMoreResults()); // the service still says there is more: pressing again goes on
+    // The box says there is nothing more, so "Load 12 More" is disabled, although the service
+    // still promised more pages.
+    EXPECT_FALSE (results->hasMoreResults());
+    EXPECT_FALSE (results->getLoadMoreButton().isEnabled());
     EXPECT_EQ (results->getNextPage(), 27);
 }
 } // namespace

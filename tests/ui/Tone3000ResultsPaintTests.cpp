@@ -44,7 +44,10 @@ TEST (Tone3000ResultsPaint, CardPanelsAndHeaderUseThePalette)
     expectPixel (image, 386, 300, juce::Colour (0xff1b202a), "details panel");
     expectPixel (image, W - 40, 120, juce::Colour (0xff1b202a), "details panel's right end");
     expectPixel (image, W - 26, 120, juce::Colour (0xff222834), "inner panel right of the details panel");
-    expectPixel (image, 30, 200, juce::Colour (0xff161b23), "tone list background");
+    // The tone list inside its panel: the panel's fill between the frame and the list.
+    expectPixel (image, 35, 200, juce::Colour (0xff1a1f28), "tone list's panel");
+    expectPixel (image, 40, 200, juce::Colour (0xff161b23), "tone list background");
+    expectPixel (image, 30, 200, juce::Colour (0xff222834), "inner panel left of the tone list's panel");
 }
 
 TEST (Tone3000ResultsPaint, FirstLoadPaintsOnePanelUnderTheOverlay)
