@@ -1,5 +1,7 @@
 #include "ui/Tone3000Desktop.h"
 
+#include "ui/WindowMessageBox.h"
+
 namespace rigforge
 {
 Tone3000Desktop Tone3000Desktop::system()
@@ -13,7 +15,7 @@ Tone3000Desktop Tone3000Desktop::system()
         showTone3000SearchPromptWindow (content, std::move (callback));
     };
     desktop.showMessage = [] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) {
-        juce::AlertWindow::showMessageBoxAsync (icon, title, text);
+        showWindowMessageBox (icon, title, text);
     };
     desktop.openResultsWindow = [] (juce::Component* anchor, Tone3000ResultsWindowContent content) {
         launchTone3000ResultsWindow (anchor, std::move (content));

@@ -1,5 +1,7 @@
 #include "ui/Tone3000ResultsComponent.h"
 
+#include "ui/WindowMessageBox.h"
+
 #include <algorithm>
 
 #include "online/Tone3000Grouping.h"
@@ -40,7 +42,7 @@ Tone3000ResultsDesktop Tone3000ResultsDesktop::system()
 {
     Tone3000ResultsDesktop desktop;
     desktop.showMessage = [] (const juce::String& title, const juce::String& text) {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, text);
+        showWindowMessageBox (juce::MessageBoxIconType::InfoIcon, title, text);
     };
     desktop.openBrowser = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
     return desktop;

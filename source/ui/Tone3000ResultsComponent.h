@@ -22,7 +22,7 @@ namespace rigforge
     opens. */
 struct Tone3000ResultsDesktop
 {
-    /** Shows an information box (AlertWindow::showMessageBoxAsync unless replaced). */
+    /** Shows an information box in the window's look (showWindowMessageBox unless replaced). */
     std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     /** Opens a page in the system browser (URL::launchInDefaultBrowser unless replaced). */
     std::function<void (const juce::URL& page)> openBrowser;
