@@ -277,14 +277,27 @@ void RigforgeAudioProcessorEditor::confirmResetUserScenes()
 void RigforgeAudioProcessorEditor::openUserManual()
 {
     const auto file = findManualFile ? findManualFile() : juce::File();
-    const auto address = juce::URL (file.existsAsFile() ? file : userManualCandidates().getFirst());
-    if (file.existsAsFile() && launchUrl && launchUrl (address))
+    if (! file.existsAsFile())
+    {
+        // Never offer the missing file as a page to visit: say what is missing and where it was
+        // looked for, so that a broken installation can be put right.
+        juce::StringArray places;
+        for (const auto& candidate : userManualCandidates())
+            places.add (candidate.getFullPathName());
+        if (showMessage)
+            showMessage (juce::MessageBoxIconType::WarningIcon, "Couldn't Open User Manual",
+                         "The user manual is not installed. Rigforge looked for it here:\n\n" + places.joinIntoString ("\n"));
+        return;
+    }
+    const juce::URL address (file);
+    if (launchUrl && launchUrl (address))
     {
         setQuickStartVisible (false, true);
         return;
     }
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Couldn't Open User Manual",
-                                            "Please visit " + address.toString (false) + " in your browser.");
+    if (showMessage)
+        showMessage (juce::MessageBoxIconType::WarningIcon, "Couldn't Open User Manual",
+                     "Please visit " + address.toString (false) + " in your browser.");
 }
 
 void RigforgeAudioProcessorEditor::refresh()

@@ -28,6 +28,7 @@
 #include "ui/ScenePrompts.h"
 #include "ui/TunerDisplay.h"
 #include "ui/VoicingControls.h"
+#include "ui/WindowMessageBox.h"
 #include "ui/WindowTypeface.h"
 
 class RigforgeAudioProcessor;
@@ -80,6 +81,11 @@ public:
         browser starts. */
     std::function<juce::File()> findManualFile = [] { return findUserManualFile(); };
     std::function<bool (const juce::URL&)> launchUrl = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+    /** How the window's message boxes are shown; tests replace it to read them without a display. */
+    std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& text)> showMessage =
+        [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) {
+            showWindowMessageBox (icon, title, text, this);
+        };
 
     /** The scene panel's Rename and Delete: open the prompt for the selected user scene (Delete
         only when that slot holds a saved rig); nothing happens for any other selection. */

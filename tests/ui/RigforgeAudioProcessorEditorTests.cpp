@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/assets/UserManual.h"
+
 #include "content/parameters/ParameterIds.h"
 #include "engine/RigforgeAudioProcessor.h"
 #include "support/UiTestSupport.h"
@@ -301,6 +303,48 @@ TEST_F (EditorTest, OpenSettingsAndTheCogCallTheSettingsHookAtTheCog)
     anchor = nullptr;
     editor.getHeaderBar().getSettingsButton().onClick();
     EXPECT_EQ (anchor, &editor.getHeaderBar().getSettingsButton());
+}
+
+TEST_F (EditorTest, AMissingManualIsReportedAsNotInstalledWithWhereItWasLookedFor)
+{
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-manual").getChildFile ("index.html");
+    ASSERT_FALSE (missing.exists());
+    editor.findManualFile = [missing] { return missing; };
+    int launches = 0;
+    editor.launchUrl = [&launches] (const juce::URL&) { ++launches; return true; };
+    juce::StringArray titles, texts;
+    editor.showMessage = [&] (juce::MessageBoxIconType, const juce::String& title, const juce::String& text) {
+        titles.add (title);
+        texts.add (text);
+    };
+
+    editor.getManualButton().onClick();
+    EXPECT_EQ (launches, 0);
+    ASSERT_EQ (texts.size(), 1);
+    EXPECT_EQ (titles[0], "Couldn't Open User Manual");
+    EXPECT_TRUE (texts[0].startsWith ("The user manual is not installed.")) << texts[0];
+    // Where it was looked for, as plain paths: no address to a file that is not there.
+    for (const auto& place : userManualCandidates())
+        EXPECT_TRUE (texts[0].contains (place.getFullPathName())) << texts[0];
+    EXPECT_FALSE (texts[0].containsIgnoreCase ("file:")) << texts[0];
+    EXPECT_FALSE (texts[0].contains ("Please visit")) << texts[0];
+    // The card stays: the guide was not read.
+    EXPECT_TRUE (editor.isQuickStartShown());
+}
+
+TEST_F (EditorTest, AManualTheBrowserCannotOpenIsOfferedAsItsAddress)
+{
+    juce::TemporaryFile page (".html");
+    ASSERT_TRUE (page.getFile().create());
+    editor.findManualFile = [&page] { return page.getFile(); };
+    editor.launchUrl = [] (const juce::URL&) { return false; };
+    juce::StringArray texts;
+    editor.showMessage = [&] (juce::MessageBoxIconType, const juce::String&, const juce::String& text) { texts.add (text); };
+
+    editor.getManualButton().onClick();
+    ASSERT_EQ (texts.size(), 1);
+    EXPECT_EQ (texts[0], "Please visit " + juce::URL (page.getFile()).toString (false) + " in your browser.");
+    EXPECT_TRUE (editor.isQuickStartShown());
 }
 
 TEST_F (EditorTest, ManualOpensTheBundledGuideAsAFileAddress)
