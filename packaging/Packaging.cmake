@@ -119,7 +119,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 # JUCE also loads the X11 libraries at run time (the window, its cursors, the screens). The window
 # draws its text in the DejaVu Sans built into the programs; the installed face stays a dependency
-# for text JUCE draws before any window exists.
+# from before, harmless since every Debian desktop has it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lv2-host, jackd2")
