@@ -3,6 +3,7 @@
 #include "engine/RigforgeAudioProcessor.h"
 #include "ui/MidiLearnMenu.h"
 #include "ui/ThemePalette.h"
+#include "ui/ToolWindow.h"
 
 namespace rigforge
 {
@@ -150,39 +151,18 @@ void MidiBindingsComponent::paint (juce::Graphics& g)
     }
 }
 
-namespace
-{
-class MidiBindingsWindow : public juce::DocumentWindow
-{
-public:
-    explicit MidiBindingsWindow (RigforgeAudioProcessor& processor)
-        : juce::DocumentWindow ("MIDI Bindings", juce::Colour (MidiBindingsComponent::kBackground), juce::DocumentWindow::closeButton, false)
-    {
-        setUsingNativeTitleBar (false);
-        setContentOwned (new MidiBindingsComponent (processor), true);
-        setResizable (false, false);
-    }
-
-    void closeButtonPressed() override { setVisible (false); }
-};
-} // namespace
-
 std::unique_ptr<juce::DocumentWindow> makeMidiBindingsWindow (RigforgeAudioProcessor& processor)
 {
-    return std::make_unique<MidiBindingsWindow> (processor);
+    auto window = std::make_unique<ToolWindow> ("MIDI Bindings", juce::Colour (MidiBindingsComponent::kBackground),
+                                                new MidiBindingsComponent (processor));
+    window->setResizable (false, false);
+    return window;
 }
 
 void placeMidiBindingsWindow (juce::DocumentWindow& window, juce::Component* mainWindow)
 {
     if (auto* list = dynamic_cast<MidiBindingsComponent*> (window.getContentComponent()))
         list->refreshList();
-    if (! window.isOnDesktop() && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        window.addToDesktop();
-    window.setVisible (true);
-    // Without a display (tests, the snapshot tool) there is no screen to centre on.
-    if (! window.isOnDesktop())
-        return;
-    window.centreAroundComponent (mainWindow != nullptr ? mainWindow->getTopLevelComponent() : nullptr, window.getWidth(), window.getHeight());
-    window.toFront (true);
+    showToolWindow (window, mainWindow);
 }
 } // namespace rigforge
