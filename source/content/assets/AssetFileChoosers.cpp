@@ -78,15 +78,8 @@ void AssetFileChoosers::showModelFileChooser()
         lastFolder = state.settings.lastModelBrowseDir;
     }
     const auto start = modelStartFolder (lastFolder, getDefaultModelFile(), assets.libraryFolders().folder (LibraryKind::models));
-    launch ({ "Select a NAM model", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
-        auto bookmark = security::createBookmark (result.getFullPathName());
-        auto folder = result.getParentDirectory().getFullPathName();
-        {
-            const StateLock::ScopedLockType lock (state.stateLock);
-            state.settings.lastModelBrowseDir.swapWith (folder); // the old folder is freed after the lock
-        }
-        assets.loadModelAsync (result.getFullPathName(), std::move (bookmark), false);
-    });
+    launch ({ "Select a NAM model", start, "*.nam;*.json" },
+            [this] (const juce::File& result) { loadChosenFile (AssetKind::model, result); });
 }
 
 void AssetFileChoosers::showIrFileChooser()
@@ -99,9 +92,8 @@ void AssetFileChoosers::showIrFileChooser()
     }
     const auto start = irStartFolder (irPath, assets.libraryFolders().folder (LibraryKind::impulseResponses));
     // AIFF files can be picked, but the reader takes RIFF WAVE only and says so.
-    launch ({ "Select a cabinet IR", start, "*.wav;*.aif;*.aiff" }, [this] (const juce::File& result) {
-        assets.loadIrAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
-    });
+    launch ({ "Select a cabinet IR", start, "*.wav;*.aif;*.aiff" },
+            [this] (const juce::File& result) { loadChosenFile (AssetKind::impulseResponse, result); });
 }
 
 void AssetFileChoosers::showCabNamFileChooser()
@@ -114,14 +106,34 @@ void AssetFileChoosers::showCabNamFileChooser()
         lastFolder = state.settings.lastCabNamBrowseDir;
     }
     const auto start = cabNamStartFolder (cabNamPath, lastFolder, assets.libraryFolders().folder (LibraryKind::cabinetModels));
-    launch ({ "Select a cabinet NAM", start, "*.nam;*.json" }, [this, &state] (const juce::File& result) {
-        auto folder = result.getParentDirectory().getFullPathName();
-        {
-            const StateLock::ScopedLockType lock (state.stateLock);
-            state.settings.lastCabNamBrowseDir.swapWith (folder); // the old folder is freed after the lock
-        }
-        assets.loadCabNamAsync (result.getFullPathName(), security::createBookmark (result.getFullPathName()), false, true);
-    });
+    launch ({ "Select a cabinet NAM", start, "*.nam;*.json" },
+            [this] (const juce::File& result) { loadChosenFile (AssetKind::cabinetModel, result); });
+}
+
+void AssetFileChoosers::loadChosenFile (AssetKind kind, const juce::File& file)
+{
+    auto& state = assets.rigState();
+    const auto path = file.getFullPathName();
+    auto bookmark = security::createBookmark (path);
+    lastChosen[static_cast<size_t> (kind)] = file;
+    auto folder = file.getParentDirectory().getFullPathName();
+    if (kind == AssetKind::model || kind == AssetKind::cabinetModel)
+    {
+        const StateLock::ScopedLockType lock (state.stateLock);
+        auto& remembered = kind == AssetKind::model ? state.settings.lastModelBrowseDir : state.settings.lastCabNamBrowseDir;
+        remembered.swapWith (folder); // the old folder is freed after the lock
+    }
+    switch (kind)
+    {
+        case AssetKind::model: assets.loadModelAsync (path, std::move (bookmark), false); break;
+        case AssetKind::impulseResponse: assets.loadIrAsync (path, std::move (bookmark), false, true); break;
+        case AssetKind::cabinetModel: assets.loadCabNamAsync (path, std::move (bookmark), false, true); break;
+    }
+}
+
+juce::File AssetFileChoosers::lastChosenFile (AssetKind kind) const
+{
+    return lastChosen[static_cast<size_t> (kind)];
 }
 
 void AssetFileChoosers::showCabFileChooserForMode()

@@ -3,6 +3,7 @@
 // The three file choosers of the header bar (amplifier model, impulse response, cabinet model):
 // where each opens, and what a chosen file sets off.
 
+#include <array>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +40,12 @@ public:
     /** The header bar's cabinet-load action: the chooser of the current cabinet type. */
     void showCabFileChooserForMode();
 
+    /** Loads a file as if the player had picked it in the kind's chooser: the folder is
+        remembered for the next chooser, and a response or cabinet model becomes the cabinet. */
+    void loadChosenFile (AssetKind kind, const juce::File& file);
+    /** The file last loaded through `loadChosenFile` for the kind (an empty File before one). */
+    juce::File lastChosenFile (AssetKind kind) const;
+
     /** The last model folder unless it is gone or holds the default model, else the models
         folder, else the Music folder. */
     static juce::File modelStartFolder (const juce::String& lastModelBrowseDir, const juce::File& defaultModel,
@@ -57,6 +64,7 @@ private:
 
     AssetLoader& assets;
     FileDialog fileDialog;
+    std::array<juce::File, 3> lastChosen;
     std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace rigforge
