@@ -36,6 +36,8 @@ struct RigSettings
     juce::String lastModelBrowseDir;
     juce::String lastCabNamBrowseDir;
     juce::String tone3000ApiToken;
+    /** The Library window's sort ("name", or "-date" for newest first) and filter text. */
+    juce::String libraryWindowSort, libraryWindowFilter;
 
     /** Read by the audio thread every block, so it needs no lock. */
     std::atomic<bool> debugLoggingEnabled { false };

@@ -194,6 +194,22 @@ void RigforgeAudioProcessor::setMidiChannel (int channel)
     rigState.saveRequested = true;
 }
 
+std::pair<juce::String, juce::String> RigforgeAudioProcessor::getLibraryWindowView()
+{
+    const StateLock::ScopedLockType lock (rigState.stateLock);
+    return { rigState.settings.libraryWindowSort, rigState.settings.libraryWindowFilter };
+}
+
+void RigforgeAudioProcessor::setLibraryWindowView (juce::String sort, juce::String filter)
+{
+    {
+        const StateLock::ScopedLockType lock (rigState.stateLock);
+        rigState.settings.libraryWindowSort.swapWith (sort); // the old texts are freed after the lock
+        rigState.settings.libraryWindowFilter.swapWith (filter);
+    }
+    rigState.saveRequested = true;
+}
+
 //==================================================================================================
 // Asset loading
 

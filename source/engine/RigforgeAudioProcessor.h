@@ -19,6 +19,7 @@
 
 #include "content/assets/AssetFileChoosers.h"
 #include "content/assets/AssetLoader.h"
+#include "content/assets/FolderStepper.h"
 #include "content/scenes/SceneManager.h"
 #include "content/state/StandaloneStateFiles.h"
 #include "content/state/StateCodec.h"
@@ -138,6 +139,20 @@ public:
     void setFileDialog (rigforge::FileDialog dialog) { fileChoosers.setFileDialog (std::move (dialog)); }
     /** The header bar's cabinet-load action: the chooser for the current cabinet type. */
     void showCabFileChooserForMode() { fileChoosers.showCabFileChooserForMode(); }
+    /** The header's previous / next buttons: the neighbouring file in the playing model's folder
+        (`direction` -1 or +1), loaded as the chooser loads it; refused files are skipped. */
+    void stepModel (int direction) { folderStepper.step (rigforge::AssetKind::model, direction); }
+    /** The same for the cabinet of the current cabinet type. */
+    void stepCabinet (int direction) { folderStepper.stepCabinet (direction); }
+    /** The Library window's files: the library folders in use. */
+    const rigforge::LibraryFolders& getLibraryFolders() const noexcept { return assetLoader.libraryFolders(); }
+    /** Loads a file the Library window lists, as the kind's chooser would. */
+    void loadFromLibrary (rigforge::AssetKind kind, const juce::File& file) { fileChoosers.loadChosenFile (kind, file); }
+    /** The Library window's sort and filter, kept with the settings. */
+    std::pair<juce::String, juce::String> getLibraryWindowView();
+    void setLibraryWindowView (juce::String sort, juce::String filter);
+    /** Whether a previous / next step is still loading or trying files (tools and tests). */
+    bool isSteppingThroughFolder() const noexcept { return folderStepper.isStepping(); }
 
     /** Waits until no asset load runs; false when `timeoutMs` passed first (tools and tests). */
     bool waitForAssetLoads (int timeoutMs) { return assetLoader.waitUntilIdle (timeoutMs); }
@@ -321,6 +336,7 @@ private:
     void saveStandaloneStateNow();
     rigforge::AssetLoader assetLoader;
     rigforge::AssetFileChoosers fileChoosers { assetLoader };
+    rigforge::FolderStepper folderStepper { assetLoader, fileChoosers };
 
     int housekeepingTicks = 0;
     rigforge::LevelMatcher levelMatcher { rigState };

@@ -12,6 +12,8 @@ namespace
 constexpr juce::uint32 kPillColour = 0xff8a9abb;
 constexpr juce::uint32 kDriveOrderColour = 0xff587bb8;
 constexpr juce::uint32 kCalibrationOn = 0xff6ecdff;
+constexpr const char* kPreviousArrow = "\xe2\x97\x80"; // ◀
+constexpr const char* kNextArrow = "\xe2\x96\xb6";     // ▶
 void styleLabel (juce::Label& label, float height, bool bold, juce::uint32 colour, juce::Justification justification)
 {
     label.setFont (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain));
@@ -34,6 +36,11 @@ HeaderBar::HeaderBar (RigforgeAudioProcessor& p, juce::AudioProcessorValueTreeSt
       clearCabButton ("Clear Cab", juce::Colour (kPillColour), [this] { processor.clearCab(); refreshHeaderBar(); }),
       settingsButton (juce::CharPointer_UTF8 ("\xe2\x9a\x99"), juce::Colour (kPillColour),
                       [this] { if (settingsCallback) settingsCallback (&settingsButton); }),
+      previousModelButton (juce::CharPointer_UTF8 (kPreviousArrow), juce::Colour (kPillColour), [this] { processor.stepModel (-1); refreshHeaderBar(); }),
+      nextModelButton (juce::CharPointer_UTF8 (kNextArrow), juce::Colour (kPillColour), [this] { processor.stepModel (1); refreshHeaderBar(); }),
+      previousCabButton (juce::CharPointer_UTF8 (kPreviousArrow), juce::Colour (kPillColour), [this] { processor.stepCabinet (-1); refreshHeaderBar(); }),
+      nextCabButton (juce::CharPointer_UTF8 (kNextArrow), juce::Colour (kPillColour), [this] { processor.stepCabinet (1); refreshHeaderBar(); }),
+      libraryButton ("Library", juce::Colour (kPillColour), [this] { if (onLibrary) onLibrary(); }),
       toolsButton (juce::CharPointer_UTF8 ("\xf0\x9f\x94\xa7"), juce::Colour (kPillColour),
                    [this] { if (toolsCallback) toolsCallback (&toolsButton); }),
       bbFirstToggle (juce::CharPointer_UTF8 ("BB\xe2\x86\x92KL"), juce::Colour (kDriveOrderColour),
@@ -45,8 +52,14 @@ HeaderBar::HeaderBar (RigforgeAudioProcessor& p, juce::AudioProcessorValueTreeSt
       inputKnob (juce::Colour (0xffb56b54), juce::Colours::transparentBlack),
       outputKnob (juce::Colour (0xfff2b8a0), juce::Colours::transparentBlack)
 {
-    for (auto* button : { &loadModelButton, &tone3000Button, &loadCabButton, &clearAllButton, &clearCabButton, &settingsButton })
+    for (auto* button : { &loadModelButton, &tone3000Button, &loadCabButton, &clearAllButton, &clearCabButton, &settingsButton,
+                          &previousModelButton, &nextModelButton, &previousCabButton, &nextCabButton, &libraryButton })
         addAndMakeVisible (button);
+    previousModelButton.setTooltip ("Previous model in this folder");
+    nextModelButton.setTooltip ("Next model in this folder");
+    previousCabButton.setTooltip ("Previous cabinet in this folder");
+    nextCabButton.setTooltip ("Next cabinet in this folder");
+    libraryButton.setTooltip ("Every model and impulse response on this computer");
     setUpLabels();
     setUpBoxes();
     setUpHiddenChildren();
@@ -68,6 +81,7 @@ void HeaderBar::setUpLabels()
     styleLabel (cabLabel, 14.0f, true, 0xffafbeda, juce::Justification::centredLeft);
     styleLabel (debugLabel, 11.0f, true, 0xff66c6ff, juce::Justification::centredLeft);
     styleLabel (statusLabel, 11.0f, true, 0xff96a2b9, juce::Justification::centredLeft);
+    statusLabel.setMinimumHorizontalScale (kStatusMinimumScale);
     styleLabel (cabTypeLabel, 12.5f, false, 0xff96a2b9, juce::Justification::centredRight);
     cabTypeLabel.setText ("Cab Type", juce::dontSendNotification);
     // A label drops the leading space of " | Cal ...", so its left margin keeps that space.
@@ -159,6 +173,11 @@ void HeaderBar::resized()
     clearAllButton.setBounds (l.clearAll);
     cabTypeLabel.setBounds (l.cabTypeLabel);
     settingsButton.setBounds (l.settings);
+    libraryButton.setBounds (l.library);
+    previousModelButton.setBounds (l.previousModel);
+    nextModelButton.setBounds (l.nextModel);
+    previousCabButton.setBounds (l.previousCab);
+    nextCabButton.setBounds (l.nextCab);
     infoArea = l.info;
     cabLabel.setBounds (l.cabLabel);
     cabTypeBox.setBounds (l.cabTypeBox);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The strip at the top of the window: load and clear the amp model and the cabinet, the cabinet
-// type, the settings cog and the Tone3000 button, and an information area with the model's name,
+// The strip at the top of the window: load and clear the amp model and the cabinet, step to the
+// previous or next file of their folders, the cabinet type, the settings cog and the Tone3000 button, and an information area with the model's name,
 // its calibration, a badge for the model's kind and the loaded cabinet. It reads the processor
 // every 200 ms; the last status message shows on its third row. The Tone3000 button opens the
 // online library's menu, whose prompt and result windows keep their last search here.
@@ -76,6 +76,9 @@ public:
                                     Tone3000ResultsComponent::NewSearchCallback newSearch);
 
     Tone3000SearchCache& getTone3000SearchCache() noexcept { return tone3000Cache; }
+    /** What the "Library" pill does: the window opens the Library window. */
+    std::function<void()> onLibrary;
+
     /** How the menu, prompt, boxes and windows show; tests replace it to run without a display. */
     Tone3000Desktop tone3000Desktop = Tone3000Desktop::system();
 
@@ -86,6 +89,11 @@ public:
     HeaderPillButton& getClearCabButton() noexcept { return clearCabButton; }
     HeaderPillButton& getSettingsButton() noexcept { return settingsButton; }
     HeaderPillButton& getToolsButton() noexcept { return toolsButton; }
+    HeaderPillButton& getLibraryButton() noexcept { return libraryButton; }
+    HeaderPillButton& getPreviousModelButton() noexcept { return previousModelButton; }
+    HeaderPillButton& getNextModelButton() noexcept { return nextModelButton; }
+    HeaderPillButton& getPreviousCabButton() noexcept { return previousCabButton; }
+    HeaderPillButton& getNextCabButton() noexcept { return nextCabButton; }
     juce::ComboBox& getCabTypeBox() noexcept { return cabTypeBox; }
     juce::ComboBox& getSceneBox() noexcept { return sceneBox; }
     juce::Label& getModelLabel() noexcept { return modelLabel; }
@@ -128,6 +136,7 @@ private:
     AnchorCallback settingsCallback, toolsCallback;
 
     HeaderPillButton loadModelButton, tone3000Button, loadCabButton, clearAllButton, clearCabButton, settingsButton;
+    HeaderPillButton previousModelButton, nextModelButton, previousCabButton, nextCabButton, libraryButton;
     juce::ComboBox cabTypeBox;
     juce::Label modelLabel, calibrationLabel, cabLabel, debugLabel, statusLabel, cabTypeLabel;
     HeaderStatusBadge badge;

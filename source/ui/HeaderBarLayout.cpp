@@ -43,12 +43,32 @@ HeaderBarLayout computeHeaderBarLayout (int W, int H, int infoRightLimit) noexce
     const int cogLimit = l.settings.getX() - 10;
     const int M = (infoRightLimit > 0 && infoRightLimit < cogLimit) ? infoRightLimit : cogLimit;
     const int L = juce::jmin (M, kInfoLeft);
-    l.info = { L, kTop, M - L, h1 };
-    l.cabLabel = { L, y2, M - L, h2 };
+    // The arrows take the right end of the model and cabinet rows when there is room for them
+    // and some text; the text keeps the rest.
+    const int arrows = 2 * kStepButtonWidth + kStepButtonGap;
+    const int textWidth = M - L - arrows - kStepButtonsLeftGap;
+    const bool roomForArrows = textWidth >= arrows;
+    const int textRight = roomForArrows ? L + textWidth : M;
+    l.info = { L, kTop, textRight - L, h1 };
+    l.cabLabel = { L, y2, textRight - L, h2 };
+    if (roomForArrows)
+    {
+        const int previousX = M - arrows, nextX = M - kStepButtonWidth;
+        l.previousModel = { previousX, kTop, kStepButtonWidth, h1 };
+        l.nextModel = { nextX, kTop, kStepButtonWidth, h1 };
+        l.previousCab = { previousX, y2, kStepButtonWidth, h2 };
+        l.nextCab = { nextX, y2, kStepButtonWidth, h2 };
+    }
 
     const int U = juce::jmin (juce::jmax (M - kInfoLeft, 0), 122);
     l.cabTypeBox = { kInfoLeft, y3, U, h3 };
-    l.debugLabel = { U + 222, y3, juce::jmax (0, M - U - 222), h3 };
+    // The Library pill follows the box when the row has room for it and some of the status line.
+    const int libraryX = U + 222;
+    const bool roomForLibrary = M - libraryX >= 2 * kLibraryButtonWidth;
+    if (roomForLibrary)
+        l.library = { libraryX, y3, kLibraryButtonWidth, h3 };
+    const int statusX = roomForLibrary ? libraryX + kLibraryButtonWidth + kLibraryButtonGap : libraryX;
+    l.debugLabel = { statusX, y3, juce::jmax (0, M - statusX), h3 };
     return l;
 }
 

@@ -10,8 +10,19 @@ namespace rigforge
 struct HeaderBarLayout
 {
     juce::Rectangle<int> loadModel, tone3000, loadCab, clearCab, clearAll, cabTypeLabel;
-    juce::Rectangle<int> settings, info, cabLabel, cabTypeBox, debugLabel;
+    juce::Rectangle<int> settings, info, cabLabel, cabTypeBox, library, debugLabel;
+    /** The ◀ ▶ buttons at the right end of the model row and of the cabinet row. */
+    juce::Rectangle<int> previousModel, nextModel, previousCab, nextCab;
 };
+
+/** The "Library" pill after the cabinet-type box on the third row, and its gap to the status line. */
+inline constexpr int kLibraryButtonWidth = 72, kLibraryButtonGap = 6;
+
+/** How far the status line narrows a long message before cutting it short with "...". */
+inline constexpr float kStatusMinimumScale = 0.75f;
+
+/** The previous / next buttons: two narrow pills, close together, set apart from the text. */
+inline constexpr int kStepButtonWidth = 24, kStepButtonGap = 2, kStepButtonsLeftGap = 8;
 
 /** `infoRightLimit` is where the window wants the information area to stop (0: up to the cog). */
 HeaderBarLayout computeHeaderBarLayout (int width, int height, int infoRightLimit) noexcept;

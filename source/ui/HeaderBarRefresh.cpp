@@ -101,9 +101,12 @@ void HeaderBar::refreshHeaderBar()
                                  : s.autoLevelOn ? "Automatic per-model calibration applied on load."
                                                  : "Model auto-level is currently disabled.");
 
-    // The latest status message sits where the debug line goes, while there is no debug line.
-    statusLabel.setText (fitTextWithEllipsis (s.status, juce::jmax (0, statusLabel.getWidth() - 4), statusLabel.getFont()),
-                         juce::dontSendNotification);
+    // The latest status message sits where the debug line goes, while there is no debug line. A
+    // long one is narrowed (down to kStatusMinimumScale) before it is cut short: an instruction
+    // reads better whole and squeezed than cut.
+    const auto textArea = statusLabel.getBorderSize().subtractedFrom (statusLabel.getLocalBounds());
+    const auto statusRoom = (float) juce::jmax (0, textArea.getWidth()) / kStatusMinimumScale;
+    statusLabel.setText (fitTextWithEllipsis (s.status, (int) statusRoom, statusLabel.getFont()), juce::dontSendNotification);
     statusLabel.setTooltip (s.status);
     statusLabel.setVisible (debugLine.isEmpty());
 

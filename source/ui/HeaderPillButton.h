@@ -8,7 +8,7 @@
 
 namespace rigforge
 {
-class HeaderPillButton : public juce::Component
+class HeaderPillButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     HeaderPillButton (const juce::String& label, juce::Colour colour, std::function<void()> onClick = {});

@@ -7,6 +7,7 @@
 #include "ui/MainWindowPaint.h"
 #include "ui/PedalPanelDefinitions.h"
 #include "ui/AboutDialog.h"
+#include "ui/LibraryWindow.h"
 #include "ui/SettingsMenu.h"
 
 namespace rigforge
@@ -44,6 +45,7 @@ RigforgeAudioProcessorEditor::RigforgeAudioProcessorEditor (RigforgeAudioProcess
     setLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (headerBar);
+    headerBar.onLibrary = [this] { showLibrary(); };
     for (int i = 0; i < 4; ++i)
     {
         const auto index = (MainWindowLayout::HeaderKnobIndex) i;
@@ -83,6 +85,7 @@ RigforgeAudioProcessorEditor::~RigforgeAudioProcessorEditor()
     stopTimer();
     removeMouseListener (&midiLearnHook);
     midiBindingsWindow.reset();
+    libraryWindow.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -143,6 +146,18 @@ void RigforgeAudioProcessorEditor::showMidiBindings()
     if (midiBindingsWindow == nullptr)
         midiBindingsWindow = makeMidiBindingsWindow (processor);
     placeMidiBindingsWindow (*midiBindingsWindow, this);
+}
+
+void RigforgeAudioProcessorEditor::showLibrary()
+{
+    if (libraryWindow == nullptr)
+        libraryWindow = makeLibraryWindow (processor);
+    placeLibraryWindow (*libraryWindow, this);
+}
+
+LibraryComponent* RigforgeAudioProcessorEditor::getLibraryList() const
+{
+    return libraryWindow != nullptr ? dynamic_cast<LibraryComponent*> (libraryWindow->getContentComponent()) : nullptr;
 }
 
 MidiBindingsComponent* RigforgeAudioProcessorEditor::getMidiBindingsList() const

@@ -18,6 +18,7 @@
 #include "ui/HeaderKnob.h"
 #include "ui/HeaderPillButton.h"
 #include "ui/HeaderPillToggle.h"
+#include "ui/LibraryWindow.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/MidiBindingsWindow.h"
 #include "ui/MidiLearnMenu.h"
@@ -74,6 +75,10 @@ public:
     void showMidiBindings();
     /** The open "MIDI Bindings" list, if any. */
     MidiBindingsComponent* getMidiBindingsList() const;
+    /** The header's "Library" pill: opens (or brings back) the Library window. */
+    void showLibrary();
+    /** The Library window's list while the window exists; nullptr before. */
+    LibraryComponent* getLibraryList() const;
 
     /** Opens the bundled user guide in the browser; a warning box says where it is when that fails. */
     void openUserManual();
@@ -158,7 +163,7 @@ private:
 
     juce::TooltipWindow tooltipWindow { this };
     MidiLearnMouseHook midiLearnHook;
-    std::unique_ptr<juce::DocumentWindow> midiBindingsWindow;
+    std::unique_ptr<juce::DocumentWindow> midiBindingsWindow, libraryWindow;
 
     MainWindowLayout layout;
     bool quickStartShown = true;

@@ -28,18 +28,39 @@ TEST (HeaderBarLayout, AtTheMainWindowsSize)
     EXPECT_EQ (l.clearAll, Rect (10, y3, D, h));
     EXPECT_EQ (l.cabTypeLabel, Rect (X2, y3, E - 6, h));
     EXPECT_EQ (l.settings, Rect (cogX, 4, S, 28));
-    EXPECT_EQ (l.info, Rect (L, 4, M - L, h));
-    EXPECT_EQ (l.cabLabel, Rect (L, y2, M - L, h));
+    // The arrows, 24 wide with 2 between, end the model and cabinet rows; the text stops 8 before them.
+    const int arrowsX = M - 50;
+    EXPECT_EQ (l.info, Rect (L, 4, arrowsX - 8 - L, h));
+    EXPECT_EQ (l.cabLabel, Rect (L, y2, arrowsX - 8 - L, h));
+    EXPECT_EQ (l.previousModel, Rect (arrowsX, 4, 24, h));
+    EXPECT_EQ (l.nextModel, Rect (M - 24, 4, 24, h));
+    EXPECT_EQ (l.previousCab, Rect (arrowsX, y2, 24, h));
+    EXPECT_EQ (l.nextCab, Rect (M - 24, y2, 24, h));
     EXPECT_EQ (l.cabTypeBox, Rect (212, y3, U, h));
-    EXPECT_EQ (l.debugLabel, Rect (U + 222, y3, M - U - 222, h));
+    // The Library pill after the cabinet-type box, then the status line.
+    EXPECT_EQ (l.library, Rect (U + 222, y3, 72, h));
+    EXPECT_EQ (l.debugLabel, Rect (U + 222 + 78, y3, M - U - 222 - 78, h));
 }
 
 TEST (HeaderBarLayout, WithoutALimitTheInformationAreaRunsToTheCog)
 {
     const auto l = computeHeaderBarLayout (933, 122, 0);
-    EXPECT_EQ (l.info.getRight(), l.settings.getX() - 10);
+    EXPECT_EQ (l.nextModel.getRight(), l.settings.getX() - 10);
+    EXPECT_EQ (l.info.getRight(), l.previousModel.getX() - 8);
     // A limit beyond the cog is ignored too.
     EXPECT_EQ (computeHeaderBarLayout (933, 122, 2000).info, l.info);
+}
+
+TEST (HeaderBarLayout, TheArrowsGiveWayWhenTheTextWouldHaveNoRoom)
+{
+    // From 212 to 320 there are 108 pixels: 58 for the arrows and their gap leaves 50, room enough.
+    const auto roomy = computeHeaderBarLayout (933, 122, 320);
+    EXPECT_FALSE (roomy.nextCab.isEmpty());
+    EXPECT_EQ (roomy.info.getWidth(), 50);
+    // From 212 to 300, 30 would be left: no arrows, the text takes the whole row.
+    const auto tight = computeHeaderBarLayout (933, 122, 300);
+    EXPECT_TRUE (tight.previousModel.isEmpty() && tight.nextModel.isEmpty() && tight.previousCab.isEmpty() && tight.nextCab.isEmpty());
+    EXPECT_EQ (tight.info, Rect (212, 4, 88, 28));
 }
 
 TEST (HeaderBarLayout, ANarrowBarHidesTheCabTypeCaptionAndShortRowsShrink)

@@ -23,6 +23,8 @@ void SavedRigState::capture (RigState& state, SavedAssets& assets, SavedSettings
         saved.lastModelBrowseDir = settings.lastModelBrowseDir;
         saved.lastCabNamBrowseDir = settings.lastCabNamBrowseDir;
         saved.tone3000ApiToken = settings.tone3000ApiToken;
+        saved.libraryWindowSort = settings.libraryWindowSort;
+        saved.libraryWindowFilter = settings.libraryWindowFilter;
     }
     assets.modelBookmark = modelBookmark.bytes();
     assets.irBookmark = irBookmark.bytes();
@@ -46,6 +48,7 @@ void SavedRigState::store (RigState& state, const StateCodec::Restored& restored
     auto cabNamPath = restored.assets.cabNamPath;
     auto lastModelBrowseDir = saved.lastModelBrowseDir, lastCabNamBrowseDir = saved.lastCabNamBrowseDir;
     auto apiToken = saved.tone3000ApiToken;
+    auto librarySort = saved.libraryWindowSort, libraryFilter = saved.libraryWindowFilter;
     OnlineSession forgottenSession;
     {
         const StateLock::ScopedLockType lock (state.stateLock);
@@ -62,6 +65,8 @@ void SavedRigState::store (RigState& state, const StateCodec::Restored& restored
         settings.loadDefaultModelOnLaunch = saved.loadDefaultModelOnLaunch;
         settings.lastModelBrowseDir.swapWith (lastModelBrowseDir);
         settings.lastCabNamBrowseDir.swapWith (lastCabNamBrowseDir);
+        settings.libraryWindowSort.swapWith (librarySort);
+        settings.libraryWindowFilter.swapWith (libraryFilter);
         // The key and the session change in one step: no worker can pair the restored key
         // with the old session, or store a session exchanged for the old key.
         state.replaceOnlineKeyLocked (apiToken, forgottenSession);

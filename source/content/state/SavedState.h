@@ -34,6 +34,7 @@ struct SavedSettings
     float noiseGateThresholdDb = PostAmpExpander::kDefaultThresholdDb;
     int midiChannel = 0; // 0 Omni, else 1..16
     juce::String lastModelBrowseDir, lastCabNamBrowseDir, tone3000ApiToken;
+    juce::String libraryWindowSort, libraryWindowFilter;
 };
 
 struct SavedSceneSlot

@@ -67,6 +67,10 @@ void writeSettings (juce::XmlElement& root, const StateCodec::Contents& contents
         root.setAttribute (lastModelBrowseDir, settings.lastModelBrowseDir);
     if (settings.lastCabNamBrowseDir.isNotEmpty())
         root.setAttribute (lastCabNamBrowseDir, settings.lastCabNamBrowseDir);
+    if (settings.libraryWindowSort.isNotEmpty())
+        root.setAttribute (libraryWindowSort, settings.libraryWindowSort);
+    if (settings.libraryWindowFilter.isNotEmpty())
+        root.setAttribute (libraryWindowFilter, settings.libraryWindowFilter);
     if (settings.tone3000ApiToken.isNotEmpty())
         root.setAttribute (tone3000ApiToken, settings.tone3000ApiToken);
     root.setAttribute (noiseGateThresholdDb, (double) settings.noiseGateThresholdDb);

@@ -22,8 +22,17 @@ constexpr const char* kRootAttributes[] = {
     StateKeys::debugLoggingEnabled, StateKeys::modelAutoLevelEnabled,   StateKeys::postNamExpanderEnabled,
     StateKeys::loadDefaultModelOnLaunch, StateKeys::realIrTrimDb,       StateKeys::lastModelBrowseDir,
     StateKeys::lastCabNamBrowseDir, StateKeys::tone3000ApiToken,        StateKeys::noiseGateThresholdDb,
-    StateKeys::scenePresetsVersion, StateKeys::midiChannel,
+    StateKeys::scenePresetsVersion, StateKeys::midiChannel,         StateKeys::libraryWindowSort,
+    StateKeys::libraryWindowFilter,
 };
+
+/** The Library window's words are shown and compared, never sent anywhere; a block from
+    elsewhere could still hold anything, so only a short line of printable text is kept. */
+constexpr int kMostLibraryWindowText = 200;
+juce::String shortPrintableLine (const juce::String& text)
+{
+    return text.length() <= kMostLibraryWindowText && isHeaderSafeText (text) ? text : juce::String();
+}
 
 juce::String existingFolderOrEmpty (const juce::String& path)
 {
@@ -121,6 +130,8 @@ void StateReader::readSettings (SavedSettings& settings) const
     settings.midiChannel = channel >= 1 && channel <= 16 ? channel : 0; // anything else listens to every channel
     settings.lastModelBrowseDir = existingFolderOrEmpty (trimmedText (lastModelBrowseDir));
     settings.lastCabNamBrowseDir = existingFolderOrEmpty (trimmedText (lastCabNamBrowseDir));
+    settings.libraryWindowSort = shortPrintableLine (trimmedText (libraryWindowSort));
+    settings.libraryWindowFilter = shortPrintableLine (trimmedText (libraryWindowFilter));
     // A key with control characters would become extra request headers: it is refused.
     settings.tone3000ApiToken = trimmedText (tone3000ApiToken);
     if (! isHeaderSafeText (settings.tone3000ApiToken))

@@ -88,6 +88,29 @@ TEST_F (HandBuiltState, missingAttributesTakeTheirDefaults)
     EXPECT_FALSE (rig().assets.cabChoiceExplicit);
 }
 
+TEST_F (HandBuiltState, theLibraryWindowsSortAndFilterAreKeptOnlyAsAShortPrintableLine)
+{
+    struct Case
+    {
+        std::string stored;
+        juce::String kept;
+    };
+    const Case cases[] = {
+        { " -date ", "-date" },
+        { std::string (200, 'a'), juce::String (std::string (200, 'a')) },
+        { std::string (201, 'a'), "" },
+        { "plexi&#10;Host: evil", "" }, // a line break inside
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        restoreBody ("<PARAMETERS libraryWindowSort=\"" + c.stored + "\" libraryWindowFilter=\"" + c.stored + "\"/>");
+        const StateLock::ScopedLockType lock (rig().stateLock);
+        EXPECT_EQ (rig().settings.libraryWindowSort, c.kept) << c.stored;
+        EXPECT_EQ (rig().settings.libraryWindowFilter, c.kept) << c.stored;
+    }
+}
+
 struct LegacyTrimCase
 {
     const char* text;
