@@ -123,6 +123,10 @@ TEST_F (SnapshotCommand, badOptionsEndWithExitCodeTwoAndAMessage)
         { "MIDI menu without its ID", { "snapshot", "--out", "OUT", "--midi-menu" }, "--midi-menu" },
         { "two MIDI pictures", { "snapshot", "--out", "OUT", "--midi-menu", "aqua_on", "--midi-bindings" }, "give one of them" },
         { "MIDI window and a search", { "snapshot", "--out", "OUT", "--midi-bindings", "--search-prompt" }, "give one of them" },
+        { "Library window and MIDI window", { "snapshot", "--out", "OUT", "--library-window", "--midi-bindings" }, "give one of them" },
+        { "Library window and a search", { "snapshot", "--out", "OUT", "--library-window", "--search-prompt" }, "give one of them" },
+        { "--library without the window", { "snapshot", "--out", "OUT", "--library", "OUT" }, "--library goes with --library-window" },
+        { "no library folder", { "snapshot", "--out", "OUT", "--library-window", "--library", "MISSING" }, "no library folder at MISSING" },
     };
     const auto missing = path ("nothing-here.wav");
     for (const auto& bad : cases)

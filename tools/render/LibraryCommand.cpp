@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "LibraryJson.h"
+#include "LibraryLocalCommand.h"
 #include "LibraryLoginCommand.h"
 #include "ProcessorSetup.h"
 #include "StateOptions.h"
@@ -123,7 +124,7 @@ bool takeDownloadOption (const juce::String& option, Arguments& args, LibraryOpt
 LibraryOptions parseLibraryOptions (Arguments& args)
 {
     if (args.empty())
-        throw ToolError ("library needs search, featured or download (see --help)");
+        throw ToolError ("library needs search, featured, download, login or local (see --help)");
     LibraryOptions options;
     options.subcommand = args.next();
     const auto isSearch = options.subcommand == "search";
@@ -332,7 +333,8 @@ juce::String libraryCommandHelp()
            + libraryLoginCommandHelp() +
            "  --service URL is the site address (the API is URL + \"/api/v1\"); --token KEY or --state FILE\n"
            "  gives the stored key; --save-state FILE keeps what the command stored. Status messages go to\n"
-           "  standard error; a failure exits with code 2 and its status message.\n";
+           "  standard error; a failure exits with code 2 and its status message.\n"
+           + libraryLocalCommandHelp();
 }
 
 int runLibraryCommand (Arguments args)
@@ -341,6 +343,11 @@ int runLibraryCommand (Arguments args)
     {
         args.next();
         return runLibraryLoginCommand (std::move (args));
+    }
+    if (! args.empty() && args.peek() == "local")
+    {
+        args.next();
+        return runLibraryLocalCommand (std::move (args));
     }
     const auto options = parseLibraryOptions (args);
     auto processor = makeProcessor (options);

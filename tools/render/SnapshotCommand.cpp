@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "LibrarySnapshot.h"
 #include "MidiSnapshot.h"
 #include "ProcessorSetup.h"
 #include "RigOptions.h"
@@ -27,6 +28,7 @@ struct SnapshotOptions
     RigOptions rig;
     Tone3000SnapshotOptions tone3000;
     MidiSnapshotOptions midi;
+    LibrarySnapshotOptions library;
 };
 
 SnapshotOptions parseSnapshotOptions (Arguments& args)
@@ -36,13 +38,17 @@ SnapshotOptions parseSnapshotOptions (Arguments& args)
     {
         const auto option = args.next();
         if (! takeCommonOption (option, args, options) && ! parseRigOption (option, args, options.rig)
-            && ! parseTone3000SnapshotOption (option, args, options.tone3000) && ! parseMidiSnapshotOption (option, args, options.midi))
+            && ! parseTone3000SnapshotOption (option, args, options.tone3000) && ! parseMidiSnapshotOption (option, args, options.midi)
+            && ! parseLibrarySnapshotOption (option, args, options.library))
             throwUnknownOption (option);
     }
     if (options.output == juce::File())
         throw ToolError ("snapshot: --out is required (see --help)");
     checkTone3000SnapshotOptions (options.tone3000);
-    checkMidiSnapshotOptions (options.midi, options.tone3000.wanted());
+    checkLibrarySnapshotOptions (options.library);
+    checkMidiSnapshotOptions (options.midi, options.tone3000.wanted() || options.library.window);
+    if (options.library.window && options.tone3000.wanted())
+        throw ToolError ("snapshot: --library-window, --search and --search-prompt draw different windows; give one of them");
     return options;
 }
 
@@ -71,7 +77,7 @@ juce::String snapshotCommandHelp()
            "  --save-state), plays IN.wav through it when given so that the meters and the tuner show\n"
            "  what it produced, opens the window and writes it at 1:1 pixels as a PNG. Needs no\n"
            "  display. --set showQuickStartOnLaunch=0 draws the window without the Quick Start guide.\n"
-           + midiSnapshotHelp() + tone3000SnapshotHelp();
+           + midiSnapshotHelp() + librarySnapshotHelp() + tone3000SnapshotHelp();
 }
 
 int runSnapshotCommand (Arguments args)
@@ -82,7 +88,7 @@ int runSnapshotCommand (Arguments args)
         input = readWav (options.input);
     const double sampleRate = input ? input->sampleRate : kSnapshotRate;
 
-    RigforgeAudioProcessor processor (ProcessorOptions::isolated());
+    RigforgeAudioProcessor processor (snapshotProcessorOptions (options.library));
     configureBuses (processor, input ? input->samples.getNumChannels() : 1);
     setUpRig (processor, options.rig, sampleRate, options.blockSize);
     if (input)
@@ -93,6 +99,8 @@ int runSnapshotCommand (Arguments args)
         image = drawTone3000Snapshot (processor, options.tone3000);
     else if (options.midi.bindingsWindow)
         image = drawMidiBindingsWindow (processor);
+    else if (options.library.window)
+        image = drawLibraryWindow (processor);
     else
     {
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
