@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the real rigforge-render binary, as players and scripts do, and collects what it printed.
+// Runs the real rigforge-render (or rigforge-capture) binary, as players and scripts do, and
+// collects what it printed.
 
 #include <string>
 
@@ -14,16 +15,16 @@ struct ToolRun
     std::string output; // standard output, and standard error unless left out
 };
 
-inline ToolRun runRenderTool (const juce::StringArray& arguments, bool withStandardError = true)
+inline ToolRun runTool (const char* program, const juce::StringArray& arguments, bool withStandardError = true)
 {
-    juce::StringArray command { RIGFORGE_RENDER_PATH };
+    juce::StringArray command { program };
     command.addArray (arguments);
     juce::ChildProcess tool;
     const int streams = juce::ChildProcess::wantStdOut | (withStandardError ? juce::ChildProcess::wantStdErr : 0);
     ToolRun run;
     if (! tool.start (command, streams))
     {
-        run.output = "could not start " RIGFORGE_RENDER_PATH;
+        run.output = ("could not start " + juce::String (program)).toStdString();
         return run;
     }
     run.output = tool.readAllProcessOutput().toStdString();
@@ -31,4 +32,16 @@ inline ToolRun runRenderTool (const juce::StringArray& arguments, bool withStand
     run.exitCode = (int) tool.getExitCode();
     return run;
 }
+
+inline ToolRun runRenderTool (const juce::StringArray& arguments, bool withStandardError = true)
+{
+    return runTool (RIGFORGE_RENDER_PATH, arguments, withStandardError);
+}
+
+#ifdef RIGFORGE_CAPTURE_PATH
+inline ToolRun runCaptureTool (const juce::StringArray& arguments, bool withStandardError = true)
+{
+    return runTool (RIGFORGE_CAPTURE_PATH, arguments, withStandardError);
+}
+#endif
 } // namespace rigforge::test
