@@ -171,7 +171,14 @@ TEST_F (LibraryWindowTest, FiveThousandFilesNeverHoldUpTheMessageThread)
     ASSERT_FALSE (library.isScanning());
     EXPECT_EQ (library.getNumVisibleRows(), 5005);
     EXPECT_GT (polls, 1) << "the scan ended before the window could see it fill";
-    EXPECT_LT (longestMs, 50.0);
+    // A scan on the message thread would stall it for seconds. The sanitizers slow the poll and the
+    // repaint several times over, so there the bound is looser; it still catches a blocking scan.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double kLongestStallMs = 250.0;
+#else
+    constexpr double kLongestStallMs = 50.0;
+#endif
+    EXPECT_LT (longestMs, kLongestStallMs);
 }
 } // namespace
 } // namespace rigforge
