@@ -11,9 +11,7 @@ namespace
 {
 constexpr int kPadding = 12, kTopRowHeight = 30, kStatusHeight = 26, kRescanWidth = 90;
 constexpr float kTextSize = 14.0f;
-constexpr juce::uint32 kStripeColour = 0xff161c29;
 constexpr juce::uint32 kSelectedColour = 0xff1e2d48;
-constexpr juce::uint32 kPillColour = 0xff8a9abb;
 
 /** Column widths at the window's size: the name takes what the others leave. */
 constexpr int kColumnWidths[kLibraryColumnCount] = { 290, 70, 100, 80, 80, 90, 96, 100 };
@@ -28,7 +26,7 @@ AssetKind assetKindOf (const LocalLibraryEntry& entry)
 
 LibraryComponent::LibraryComponent (RigforgeAudioProcessor& processorToUse)
     : processor (processorToUse),
-      rescanButton ("Rescan", juce::Colour (kPillColour), [this] { rescan(); }),
+      rescanButton ("Rescan", juce::Colour (kToolWindowPill), [this] { rescan(); }),
       table ("Library", this)
 {
     filterBox.setTextToShowWhenEmpty ("Filter by name, kind, architecture, size, source or folder", palette::textMuted);
@@ -232,7 +230,7 @@ void LibraryComponent::paintRowBackground (juce::Graphics& g, int row, int width
     if (selected)
         g.fillAll (juce::Colour (kSelectedColour));
     else if (row % 2 == 1)
-        g.fillAll (juce::Colour (kStripeColour));
+        g.fillAll (juce::Colour (kToolWindowStripe));
     if (isLoadedRow (row))
     {
         g.setColour (palette::accent);

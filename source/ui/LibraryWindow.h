@@ -14,6 +14,7 @@
 
 #include "content/library/LocalLibraryScan.h"
 #include "ui/HeaderPillButton.h"
+#include "ui/ToolWindow.h"
 #include "ui/LibraryListing.h"
 #include "ui/WindowTypeface.h"
 
@@ -25,7 +26,7 @@ class LibraryComponent : public juce::Component, private juce::TableListBoxModel
 {
 public:
     static constexpr int kWidth = 940, kHeight = 540, kRowHeight = 24, kPollIntervalMs = 50;
-    static constexpr juce::uint32 kBackground = 0xff10141c;
+    static constexpr juce::uint32 kBackground = kToolWindowBackground;
     /** The name and architecture of a file the loader refuses. */
     static constexpr juce::uint32 kUnreadableColour = 0xffd08770;
 

@@ -11,8 +11,6 @@ namespace
 {
 constexpr int kPadding = 16, kHeaderHeight = 34, kPillWidth = 84, kPillHeight = 24;
 constexpr float kTextSize = 14.0f;
-constexpr juce::uint32 kForgetPillColour = 0xff8a9abb;
-constexpr juce::uint32 kStripeColour = 0xff161c29;
 constexpr const char* kColumnNames[] = { "Control", "CC", "Channel", "Mode" };
 
 juce::String modeText (const MidiBinding& binding)
@@ -57,7 +55,7 @@ public:
             const int y = i * kRowHeight;
             if (i % 2 == 1)
             {
-                g.setColour (juce::Colour (kStripeColour));
+                g.setColour (juce::Colour (kToolWindowStripe));
                 g.fillRect (0, y, getWidth(), kRowHeight);
             }
             g.setColour (palette::textPrimary);
@@ -112,7 +110,7 @@ void MidiBindingsComponent::rebuildRows()
     {
         const auto target = row.target;
         // The list follows on its next poll: rebuilding here would delete the pill while it runs.
-        auto* button = forgetButtons.add (new HeaderPillButton ("Forget", juce::Colour (kForgetPillColour),
+        auto* button = forgetButtons.add (new HeaderPillButton ("Forget", juce::Colour (kToolWindowPill),
                                                                 [this, target] { processor.forgetMidiCc (target); }));
         button->setTitle ("Forget " + row.control);
         list->addAndMakeVisible (button);

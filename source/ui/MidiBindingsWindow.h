@@ -14,6 +14,7 @@
 
 #include "content/midi/MidiBindings.h"
 #include "ui/HeaderPillButton.h"
+#include "ui/ToolWindow.h"
 
 class RigforgeAudioProcessor;
 
@@ -35,7 +36,7 @@ class MidiBindingsComponent : public juce::Component, private juce::Timer
 public:
     static constexpr int kWidth = 640, kHeight = 420;
     static constexpr int kRowHeight = 30, kPollIntervalMs = 100;
-    static constexpr juce::uint32 kBackground = 0xff10141c;
+    static constexpr juce::uint32 kBackground = kToolWindowBackground;
     static constexpr const char* kEmptyText = "No MIDI bindings yet. Right-click a control and choose \"Learn MIDI CC\".";
 
     explicit MidiBindingsComponent (RigforgeAudioProcessor& processor);

@@ -8,6 +8,11 @@
 
 namespace rigforge
 {
+/** The colours every tool window's list shares: its background, every other row, its pills. */
+inline constexpr juce::uint32 kToolWindowBackground = 0xff10141c;
+inline constexpr juce::uint32 kToolWindowStripe = 0xff161c29;
+inline constexpr juce::uint32 kToolWindowPill = 0xff8a9abb;
+
 class ToolWindow : public juce::DocumentWindow
 {
 public:
