@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "training/TrainingLoss.h"
+
 namespace rigforge::training
 {
 namespace
@@ -56,18 +58,6 @@ std::optional<std::string> describeClipping (const std::vector<float>& samples, 
            + (count > (std::int64_t) runStarts.size() ? ", ..." : "") + "): turn the recording level down and record again";
 }
 } // namespace
-
-double errorToSignalRatio (const float* target, const float* other, std::int64_t length) noexcept
-{
-    double error = 0.0, energy = 0.0;
-    for (std::int64_t n = 0; n < length; ++n)
-    {
-        const double difference = (double) target[n] - (double) other[n];
-        error += difference * difference;
-        energy += (double) target[n] * target[n];
-    }
-    return energy > 0.0 ? error / energy : 0.0;
-}
 
 PairCheck checkCapturePair (const CaptureSignal& signal, const CaptureRecording& recording)
 {

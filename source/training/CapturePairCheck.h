@@ -55,7 +55,4 @@ inline constexpr double kSilentDb = -80.0, kTooQuietDb = -45.0;
 inline constexpr double kMostValidationEsr = 0.02;
 
 PairCheck checkCapturePair (const CaptureSignal& signal, const CaptureRecording& recording);
-
-/** Σ(target − other)² / Σ target² over two stretches of equal length (0 for a silent target). */
-double errorToSignalRatio (const float* target, const float* other, std::int64_t length) noexcept;
 } // namespace rigforge::training

@@ -8,6 +8,7 @@
 
 #include "training/CapturePairCheck.h"
 #include "training/GuitarPhrases.h"
+#include "training/TrainingLoss.h"
 
 using namespace rigforge::training;
 
