@@ -1,12 +1,19 @@
 // rigforge-capture as players run it: `signal` writes the capture signal as a mono 24-bit WAV at
-// the rate asked for, and bad options end with exit code 2, a message and no file.
+// the rate asked for; `train` refuses a bad recording with what to do, trains on a good one and
+// writes a model the engine loads, also when stopped with Ctrl-C; bad options end with exit
+// code 2, a message and no file.
+
+#include <cmath>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "nam/loader/ModelLoader.h"
 #include "platform/WavFiles.h"
 #include "support/RenderToolRun.h"
 #include "support/TemporaryFolder.h"
 #include "training/CaptureSignal.h"
+#include "training/GuitarPhrases.h"
 
 using namespace rigforge;
 using namespace rigforge::test;
@@ -69,5 +76,146 @@ TEST (CaptureTool, BadOptionsEndWithExitCodeTwoAndAMessage)
     }
     EXPECT_EQ (runCaptureTool ({ "--help" }).exitCode, 0);
     EXPECT_NE (runCaptureTool ({ "--version" }).output.find ("rigforge-capture "), std::string::npos);
+}
+
+constexpr int kRecordingLatency = 100;
+
+/** The capture signal as the player writes it, and a stereo float recording of it through a soft
+    clipper, `kRecordingLatency` samples late, at `rate`; or of `noise` instead when asked. */
+struct CapturePair
+{
+    juce::File signal, recorded;
+};
+
+CapturePair writeCapturePair (const TemporaryFolder& folder, double recordingRate = 48000.0, bool noise = false)
+{
+    const auto signal = training::makeCaptureSignal (48000.0);
+    const auto length = (int) signal.samples.size();
+    juce::AudioBuffer<float> played (1, length), recorded (2, length + kRecordingLatency + 4800);
+    std::copy (signal.samples.begin(), signal.samples.end(), played.getWritePointer (0));
+    recorded.clear();
+    training::NoiseSource hiss (3);
+    for (int n = 0; n < recorded.getNumSamples(); ++n)
+    {
+        const int source = n - kRecordingLatency;
+        const float x = source >= 0 && source < length ? signal.samples[(std::size_t) source] : 0.0f;
+        recorded.setSample (0, n, noise ? 0.3f * hiss.next() : 0.6f * std::tanh (2.5f * x));
+        recorded.setSample (1, n, 0.5f); // only the first channel counts
+    }
+    CapturePair pair { folder.file ("capture.wav"), folder.file ("recorded.wav") };
+    EXPECT_EQ (writeWavFile (pair.signal, played, 48000.0, 24), WavWriteResult::written);
+    EXPECT_EQ (writeWavFile (pair.recorded, recorded, recordingRate, 32), WavWriteResult::written);
+    return pair;
+}
+
+nlohmann::json readJson (const juce::File& file)
+{
+    std::ifstream in (file.getFullPathName().toStdString());
+    return nlohmann::json::parse (in);
+}
+
+TEST (CaptureTool, TrainRefusesABadPairWithWhatToDoAndWritesNothing)
+{
+    TemporaryFolder folder;
+    const auto good = writeCapturePair (folder);
+    TemporaryFolder otherRate, noise;
+    const auto at44 = writeCapturePair (otherRate, 44100.0);
+    const auto hiss = writeCapturePair (noise, 48000.0, true);
+    const auto out = folder.file ("My Amp.nam").getFullPathName();
+    auto train = [&] (const juce::File& input, const juce::File& recorded, juce::StringArray more = {}) {
+        juce::StringArray arguments { "train", "--input", input.getFullPathName(), "--recorded", recorded.getFullPathName(), "--out", out };
+        arguments.addArray (more);
+        return arguments;
+    };
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        { train (good.signal, at44.recorded), "record at the signal's rate" },
+        { train (good.signal, hiss.recorded), "is this a recording of this capture signal?" },
+        { train (good.recorded, good.recorded), "is not the capture signal" },
+        { train (good.signal, folder.file ("none.wav")), "there is no such file" },
+        { train (good.signal, good.recorded, { "--minutes", "1", "--epochs", "2" }), "not both" },
+        { train (good.signal, good.recorded, { "--size", "huge" }), "--size takes nano, feather, lite or standard" },
+        { train (good.signal, good.recorded, { "--gear-type", "synth" }), "--gear-type takes amp, pedal, amp-cab or full-rig" },
+        { train (good.signal, good.recorded, { "--epochs", "0" }), "--epochs takes a whole number above 0" },
+        { { "train", "--input", good.signal.getFullPathName() }, "--input, --recorded and --out are required" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runCaptureTool (c.arguments);
+        EXPECT_EQ (run.exitCode, 2) << c.arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_NE (run.output.find (c.message), std::string::npos) << c.arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, "*.nam*").size(), 0) << c.arguments.joinIntoString (" ");
+    }
+}
+
+TEST (CaptureTool, TrainWritesAModelTheEngineLoadsAndAReport)
+{
+    TemporaryFolder folder;
+    const auto pair = writeCapturePair (folder);
+    const auto model = folder.file ("My Amp.nam"), report = folder.file ("report.png");
+    const auto run = runCaptureTool ({ "train", "--input", pair.signal.getFullPathName(), "--recorded", pair.recorded.getFullPathName(), "--out",
+                                       model.getFullPathName(), "--size", "nano", "--epochs", "1", "--threads", "2", "--gear-type", "pedal",
+                                       "--report", report.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find ("Latency: " + std::to_string (kRecordingLatency) + " samples"), std::string::npos) << run.output;
+    const auto lastLine = juce::StringArray::fromLines (juce::String (run.output).trim()).strings.getLast();
+    EXPECT_TRUE (lastLine.startsWith ("Validation ESR: ")) << run.output;
+
+    const auto document = readJson (model);
+    nam::ModelRecord record;
+    auto dsp = nam::loadModelFromJson (document, record);
+    ASSERT_NE (dsp, nullptr);
+    EXPECT_EQ (dsp->expectedSampleRate(), 48000.0);
+    const auto& metadata = document.at ("metadata");
+    EXPECT_EQ (metadata.at ("name"), "My Amp");
+    EXPECT_EQ (metadata.at ("gear_type"), "pedal");
+    EXPECT_TRUE (metadata.at ("loudness").is_number());
+    // The stated ESR is the engine's own on the second validation take, against the clipper's output
+    // lined up as the trainer lines it up (the latency less its two-sample margin).
+    const auto signal = training::makeCaptureSignal (48000.0);
+    std::vector<double> in (signal.samples.begin(), signal.samples.end()), out (in.size());
+    dsp->reset (48000.0, 4096);
+    for (std::size_t start = 0; start < in.size(); start += 4096)
+    {
+        const int n = (int) std::min<std::size_t> (4096, in.size() - start);
+        double* blockIn[] = { in.data() + start };
+        double* blockOut[] = { out.data() + start };
+        dsp->process (blockIn, blockOut, n);
+    }
+    const auto& take = signal.section ("validation-b");
+    double error = 0.0, energy = 0.0;
+    for (auto t = take.start; t < take.end(); ++t)
+    {
+        const double gear = 0.6 * std::tanh (2.5 * signal.samples[(std::size_t) t - 2]);
+        error += (out[(std::size_t) t] - gear) * (out[(std::size_t) t] - gear);
+        energy += gear * gear;
+    }
+    const double stated = metadata.at ("validation_esr").get<double>();
+    EXPECT_LT (stated, 1.0);
+    EXPECT_NEAR (error / energy, stated, 0.02 * stated + 1.0e-4);
+    EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, "*.partial-*").size(), 0);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (report);
+    EXPECT_EQ (picture.getWidth(), 1200);
+    EXPECT_GT (picture.getHeight(), 900);
+}
+
+TEST (CaptureTool, CtrlCStopsTrainingAndStillWritesAModel)
+{
+    TemporaryFolder folder;
+    const auto pair = writeCapturePair (folder);
+    const auto model = folder.file ("stopped.nam");
+    // `timeout` sends SIGINT after a few seconds and hands on the tool's own exit code.
+    const auto run = runTool ("/usr/bin/timeout", { "--preserve-status", "-s", "INT", "6", RIGFORGE_CAPTURE_PATH, "train", "--input",
+                                                     pair.signal.getFullPathName(), "--recorded", pair.recorded.getFullPathName(), "--out",
+                                                     model.getFullPathName(), "--size", "nano", "--epochs", "1000" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find ("Stopped after"), std::string::npos) << run.output;
+    nam::ModelRecord record;
+    EXPECT_NE (nam::loadModelFromJson (readJson (model), record), nullptr);
 }
 } // namespace

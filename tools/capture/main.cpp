@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "CaptureCommands.h"
 #include "platform/WavFiles.h"
 #include "training/CaptureSignal.h"
 
+namespace rigforge::capture
+{
 namespace
 {
-using namespace rigforge;
-
-struct UsageError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
 constexpr int kSignalBits = 24;
 
 void printHelp()
@@ -27,15 +23,16 @@ void printHelp()
                  "  Writes the capture signal (mono, 24-bit, about three minutes; default rate 48000):\n"
                  "  play it through the gear and record what comes out at the same rate. Its sections\n"
                  "  (silence, blips, validation-a, sweeps, noise, notes, chords, palm-mutes,\n"
-                 "  validation-b, tail) are printed with their times.\n";
+                 "  validation-b, tail) are printed with their times.\n\n"
+                 "rigforge-capture train --input capture.wav --recorded amp.wav --out \"My Amp.nam\"\n"
+                 "    [--size nano|feather|lite|standard] [--name TEXT] [--gear-type amp|pedal|amp-cab|full-rig]\n"
+                 "    [--minutes M | --epochs N] [--threads N] [--seed S] [--report report.png]\n"
+                 "  Checks the recording (exit 2 with what to do when it cannot be used), removes its\n"
+                 "  latency, trains a WaveNet of the chosen size (default standard) on every core for\n"
+                 "  M minutes (default 20) or N epochs, and writes the model. Ctrl-C stops early and\n"
+                 "  still writes the best model so far. The validation ESR is printed last.\n";
 }
-
-juce::String valueAfter (std::vector<juce::String>& args, std::size_t& i)
-{
-    if (i + 1 >= args.size())
-        throw UsageError ("signal: " + args[i].toStdString() + " needs a value");
-    return args[++i];
-}
+} // namespace
 
 int runSignal (std::vector<juce::String> args)
 {
@@ -44,10 +41,10 @@ int runSignal (std::vector<juce::String> args)
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         if (args[i] == "--out")
-            out = valueAfter (args, i);
+            out = valueAfter ("signal", args, i);
         else if (args[i] == "--rate")
         {
-            const auto text = valueAfter (args, i);
+            const auto text = valueAfter ("signal", args, i);
             rate = text.getDoubleValue();
             if (! text.containsOnly ("0123456789") || ! training::isCaptureRate (rate))
                 throw UsageError ("signal: --rate takes 44100 or 48000, not \"" + text.toStdString() + "\"");
@@ -71,18 +68,19 @@ int runSignal (std::vector<juce::String> args)
                   << " s to " << juce::String ((double) section.end() / rate, 3) << " s\n";
     return 0;
 }
-} // namespace
+} // namespace rigforge::capture
 
 int main (int argc, char* argv[])
 {
     std::vector<juce::String> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+    using namespace rigforge::capture;
     try
     {
         if (args.empty() || args.front() == "--help" || args.front() == "-h")
         {
-            printHelp();
+            rigforge::capture::printHelp();
             return args.empty() ? 2 : 0;
         }
         if (args.size() == 1 && args.front() == "--version")
@@ -92,6 +90,8 @@ int main (int argc, char* argv[])
         }
         if (args.front() == "signal")
             return runSignal ({ args.begin() + 1, args.end() });
+        if (args.front() == "train")
+            return runTrain ({ args.begin() + 1, args.end() });
         throw UsageError ("unknown command \"" + args.front().toStdString() + "\" (see --help)");
     }
     catch (const UsageError& error)
