@@ -3,35 +3,28 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
+
+#include "nam/isa/FmaCopies.h"
+#include "nam/isa/Kernels.h"
 
 namespace rigforge::training
 {
 namespace
 {
-// The three products of training, over the samples of a segment. Signals are time-major: sample
-// t's `rows` values start at t × rows.
+// The weight gradients sum over a segment in pieces this long, so that a piece of both signals
+// stays in the first-level cache while every block of columns passes over it.
+constexpr int kGradientPiece = 256;
+constexpr int kGradientColumns = 4;
+// The kernel's terms for one layer live on the stack.
+constexpr int kMostTaps = 15;
 
-/** out(t) += W in(t) for each sample, W rows × cols column-major. */
 template <typename Scalar>
-void addProduct (const std::vector<Scalar>& w, int rows, int cols, const Scalar* in, Scalar* out, int length)
-{
-    for (int t = 0; t < length; ++t)
-    {
-        Scalar* o = out + (std::ptrdiff_t) t * rows;
-        const Scalar* x = in + (std::ptrdiff_t) t * cols;
-        for (int c = 0; c < cols; ++c)
-        {
-            const Scalar v = x[c];
-            const Scalar* column = w.data() + (std::ptrdiff_t) c * rows;
-            for (int r = 0; r < rows; ++r)
-                o[r] += column[r] * v;
-        }
-    }
-}
+constexpr bool isFloat() { return std::is_same_v<Scalar, float>; }
 
-/** g += Σ_t d(t) x(t)ᵀ, g rows × cols column-major, d rows and x cols values per sample. */
+/** g (rows × cols, column-major) += Σ_t d(t) x(t)ᵀ: the plain loops, for any size and type. */
 template <typename Scalar>
-void addOuterProducts (std::vector<Scalar>& g, int rows, int cols, const Scalar* d, const Scalar* x, int length)
+void addOuterProducts (Scalar* g, int rows, int cols, const Scalar* d, const Scalar* x, int length)
 {
     for (int t = 0; t < length; ++t)
     {
@@ -39,15 +32,117 @@ void addOuterProducts (std::vector<Scalar>& g, int rows, int cols, const Scalar*
         const Scalar* xt = x + (std::ptrdiff_t) t * cols;
         for (int c = 0; c < cols; ++c)
         {
-            const Scalar v = xt[c];
-            Scalar* column = g.data() + (std::ptrdiff_t) c * rows;
+            Scalar* column = g + (std::ptrdiff_t) c * rows;
             for (int r = 0; r < rows; ++r)
-                column[r] += dt[r] * v;
+                column[r] += dt[r] * xt[c];
         }
     }
 }
 
-/** sums += Σ_t d(t). */
+using Floats4 = float __attribute__ ((vector_size (16)));
+using Floats8 = float __attribute__ ((vector_size (32)));
+
+/** A vector read from or written to any float address (no alignment asked). */
+template <typename Vec>
+struct Unaligned
+{
+    typedef Vec Type __attribute__ ((aligned (4), may_alias));
+};
+
+/** The same for Rows a multiple of Vec's lanes: the sums of a block of kGradientColumns columns
+    of g stay in vector registers while the samples of a piece pass, each sample's d loaded once
+    per block and each x value broadcast. */
+template <int Rows, typename Vec>
+RIGFORGE_ALWAYS_INLINE void addOuterProductsVectors (float* g, int cols, const float* d, const float* x, int length)
+{
+    constexpr int lanes = (int) (sizeof (Vec) / sizeof (float));
+    constexpr int vectors = Rows / lanes;
+    static_assert (vectors * lanes == Rows);
+    using Loose = typename Unaligned<Vec>::Type;
+    for (int start = 0; start < length; start += kGradientPiece)
+    {
+        const int end = start + kGradientPiece < length ? start + kGradientPiece : length;
+        for (int c0 = 0; c0 < cols; c0 += kGradientColumns)
+        {
+            const int block = cols - c0 < kGradientColumns ? cols - c0 : kGradientColumns;
+            Vec sums[kGradientColumns][vectors] = {};
+            if (block == kGradientColumns)
+            {
+                for (int t = start; t < end; ++t)
+                {
+                    const auto* dt = reinterpret_cast<const Loose*> (d + (std::ptrdiff_t) t * Rows);
+                    const float* xt = x + (std::ptrdiff_t) t * cols + c0;
+                    for (int j = 0; j < kGradientColumns; ++j)
+                        for (int v = 0; v < vectors; ++v)
+                            sums[j][v] += dt[v] * xt[j];
+                }
+            }
+            else
+            {
+                for (int t = start; t < end; ++t)
+                {
+                    const auto* dt = reinterpret_cast<const Loose*> (d + (std::ptrdiff_t) t * Rows);
+                    const float* xt = x + (std::ptrdiff_t) t * cols + c0;
+                    for (int j = 0; j < block; ++j)
+                        for (int v = 0; v < vectors; ++v)
+                            sums[j][v] += dt[v] * xt[j];
+                }
+            }
+            for (int j = 0; j < block; ++j)
+                for (int v = 0; v < vectors; ++v)
+                    *reinterpret_cast<Loose*> (g + (std::ptrdiff_t) (c0 + j) * Rows + v * lanes) += sums[j][v];
+        }
+    }
+}
+
+template <int Rows, typename Vec>
+void addOuterProductsBest (float* g, int cols, const float* d, const float* x, int length)
+{
+    nam::isa::runBestCopy ([&] () RIGFORGE_LOOP_BODY { addOuterProductsVectors<Rows, Vec> (g, cols, d, x, length); });
+}
+
+/** The vector copies for the sizes the trainer builds; the plain loops for any other. */
+void addOuterProducts (float* g, int rows, int cols, const float* d, const float* x, int length)
+{
+    switch (rows)
+    {
+        case 4: addOuterProductsBest<4, Floats4> (g, cols, d, x, length); return;
+        case 8: addOuterProductsBest<8, Floats8> (g, cols, d, x, length); return;
+        case 12: addOuterProductsBest<12, Floats4> (g, cols, d, x, length); return;
+        case 16: addOuterProductsBest<16, Floats8> (g, cols, d, x, length); return;
+        default: addOuterProducts<float> (g, rows, cols, d, x, length); return;
+    }
+}
+
+/** out(t) += W in(t), W rows × cols column-major: the plain loops. */
+template <typename Scalar>
+void addProductLoops (const std::vector<Scalar>& w, int rows, int cols, const Scalar* in, Scalar* out, int length)
+{
+    for (int t = 0; t < length; ++t)
+    {
+        Scalar* o = out + (std::ptrdiff_t) t * rows;
+        const Scalar* x = in + (std::ptrdiff_t) t * cols;
+        for (int c = 0; c < cols; ++c)
+        {
+            const Scalar* column = w.data() + (std::ptrdiff_t) c * rows;
+            for (int r = 0; r < rows; ++r)
+                o[r] += column[r] * x[c];
+        }
+    }
+}
+
+/** out(t) = [out(t)] + [addend(t)] + [bias] + Σ terms, through the engine's kernel. */
+void runKernel (const nam::PackedWeights& shape, float* out, const float* bias, const float* addend, bool accumulate,
+                const nam::isa::KernelTerm* terms, int termCount, int length)
+{
+    nam::ProductTarget target { out, shape.rows() };
+    target.bias = bias;
+    target.addend = addend;
+    target.addendStride = shape.rows();
+    target.accumulate = accumulate;
+    nam::multiplyAdd (target, shape, terms, termCount, length);
+}
+
 template <typename Scalar>
 void addSums (std::vector<Scalar>& sums, const Scalar* d, int length)
 {
@@ -58,13 +153,55 @@ void addSums (std::vector<Scalar>& sums, const Scalar* d, int length)
 }
 
 template <typename Scalar>
-void fillBias (const std::vector<Scalar>& bias, Scalar* out, int length)
+void tanhInPlace (Scalar* values, std::size_t count)
 {
-    const int rows = (int) bias.size();
-    for (int t = 0; t < length; ++t)
-        std::copy (bias.begin(), bias.end(), out + (std::ptrdiff_t) t * rows);
+    if constexpr (isFloat<Scalar>())
+        nam::isa::kernels().tanh (values, (long) count);
+    else
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = std::tanh (values[i]);
 }
 } // namespace
+
+template <typename Scalar>
+void WaveNetGradient<Scalar>::Dense::addProduct (const Scalar* in, Scalar* out, int length, bool withBias) const
+{
+    if constexpr (isFloat<Scalar>())
+    {
+        const auto term = packed.termFor (in, cols);
+        runKernel (packed, out, withBias && ! bias.empty() ? packedBias.data() : nullptr, nullptr, true, &term, 1, length);
+    }
+    else
+    {
+        if (withBias && ! bias.empty())
+            for (int t = 0; t < length; ++t)
+                for (int r = 0; r < rows; ++r)
+                    out[(std::ptrdiff_t) t * rows + r] += bias[(std::size_t) r];
+        addProductLoops (w, rows, cols, in, out, length);
+    }
+}
+
+template <typename Scalar>
+void WaveNetGradient<Scalar>::Dense::addTransposedProduct (const Scalar* in, Scalar* out, int length) const
+{
+    if constexpr (isFloat<Scalar>())
+    {
+        const auto term = packedTransposed.termFor (in, rows);
+        runKernel (packedTransposed, out, nullptr, nullptr, true, &term, 1, length);
+    }
+    else
+    {
+        addProductLoops (wt, cols, rows, in, out, length);
+    }
+}
+
+template <typename Scalar>
+void WaveNetGradient<Scalar>::Dense::addGradient (const Scalar* d, const Scalar* x, int length)
+{
+    addOuterProducts (gradW.data(), rows, cols, d, x, length);
+    if (! gradBias.empty())
+        addSums (gradBias, d, length);
+}
 
 template <typename Scalar>
 void WaveNetGradient<Scalar>::Dense::place (int r, int c, bool hasBias)
@@ -90,6 +227,12 @@ void WaveNetGradient<Scalar>::Dense::read (const Scalar* weights)
         }
     for (std::size_t r = 0; r < bias.size(); ++r)
         bias[r] = weights[biasOffset + r];
+    if constexpr (isFloat<Scalar>())
+    {
+        packed.pack (Eigen::Map<const Eigen::MatrixXf> (w.data(), rows, cols));
+        packedTransposed.pack (Eigen::Map<const Eigen::MatrixXf> (wt.data(), cols, rows));
+        packedBias = nam::packBias (Eigen::Map<const Eigen::VectorXf> (bias.data(), (Eigen::Index) bias.size()));
+    }
 }
 
 template <typename Scalar>
@@ -209,7 +352,7 @@ void WaveNetGradient<Scalar>::forwardArray (Array& array, const Array* before)
     const int c = array.shape.channels, k = array.shape.kernelSize;
     const int f = outputLength;
     array.rechannelled.assign ((std::size_t) (c * array.inputLength), Scalar (0));
-    addProduct (array.rechannel.w, c, array.shape.inputSize, array.input, array.rechannelled.data(), array.inputLength);
+    array.rechannel.addProduct (array.input, array.rechannelled.data(), array.inputLength);
 
     if (before != nullptr)
         array.headSum = before->headOut;
@@ -224,19 +367,33 @@ void WaveNetGradient<Scalar>::forwardArray (Array& array, const Array* before)
         layer.length = n;
         auto& z = layer.activated;
         z.resize ((std::size_t) (c * n));
-        fillBias (layer.mixin.bias, z.data(), n);
-        addProduct (layer.mixin.w, c, 1, condition + (conditionLength - n), z.data(), n);
-        for (int tap = 0; tap < k; ++tap)
-            addProduct (layer.taps[(std::size_t) tap].w, c, c, layerInput + (std::ptrdiff_t) tap * layer.dilation * c, z.data(), n);
-        for (auto& v : z)
-            v = std::tanh (v);
-
-        // The residual: the input where the output lies, plus the 1x1 of the activation.
-        layer.output.assign (layerInput + (std::ptrdiff_t) (inputLength - n) * c, layerInput + (std::ptrdiff_t) inputLength * c);
-        for (int t = 0; t < n; ++t)
-            for (int r = 0; r < c; ++r)
-                layer.output[(std::size_t) (t * c + r)] += layer.oneByOne.bias[(std::size_t) r];
-        addProduct (layer.oneByOne.w, c, c, z.data(), layer.output.data(), n);
+        const Scalar* mixinInput = condition + (conditionLength - n);
+        const Scalar* residual = layerInput + (std::ptrdiff_t) (inputLength - n) * c;
+        layer.output.resize ((std::size_t) (c * n));
+        if constexpr (isFloat<Scalar>())
+        {
+            // The taps, the input mixin and the bias in one pass of the engine's kernel; then the
+            // 1x1 with its bias on top of the residual in another.
+            nam::isa::KernelTerm terms[kMostTaps + 1];
+            for (int tap = 0; tap < k; ++tap)
+                terms[tap] = layer.taps[(std::size_t) tap].packed.termFor (layerInput + (std::ptrdiff_t) tap * layer.dilation * c, c);
+            terms[k] = layer.mixin.packed.termFor (mixinInput, 1);
+            runKernel (layer.taps.front().packed, z.data(), layer.mixin.packedBias.data(), nullptr, false, terms, k + 1, n);
+            tanhInPlace (z.data(), z.size());
+            const auto term = layer.oneByOne.packed.termFor (z.data(), c);
+            runKernel (layer.oneByOne.packed, layer.output.data(), layer.oneByOne.packedBias.data(), residual, false, &term, 1, n);
+        }
+        else
+        {
+            std::fill (z.begin(), z.end(), Scalar (0));
+            layer.mixin.addProduct (mixinInput, z.data(), n, true);
+            for (int tap = 0; tap < k; ++tap)
+                layer.taps[(std::size_t) tap].addProduct (layerInput + (std::ptrdiff_t) tap * layer.dilation * c, z.data(), n);
+            tanhInPlace (z.data(), z.size());
+            // The residual: the input where the output lies, plus the 1x1 of the activation.
+            std::copy (residual, residual + (std::ptrdiff_t) n * c, layer.output.begin());
+            layer.oneByOne.addProduct (z.data(), layer.output.data(), n, true);
+        }
 
         const Scalar* lastActivations = z.data() + (std::ptrdiff_t) (n - f) * c;
         for (std::size_t i = 0; i < array.headSum.size(); ++i)
@@ -247,12 +404,8 @@ void WaveNetGradient<Scalar>::forwardArray (Array& array, const Array* before)
     }
 
     const int h = array.shape.headSize;
-    array.headOut.resize ((std::size_t) (h * f));
-    if (array.head.bias.empty())
-        std::fill (array.headOut.begin(), array.headOut.end(), Scalar (0));
-    else
-        fillBias (array.head.bias, array.headOut.data(), f);
-    addProduct (array.head.w, h, c, array.headSum.data(), array.headOut.data(), f);
+    array.headOut.assign ((std::size_t) (h * f), Scalar (0));
+    array.head.addProduct (array.headSum.data(), array.headOut.data(), f, true);
 }
 
 template <typename Scalar>
@@ -275,15 +428,14 @@ void WaveNetGradient<Scalar>::backward (const Scalar* dOutput, Scalar* gradient)
     for (std::size_t a = arrays.size(); a-- > 0;)
     {
         auto& array = arrays[a];
-        const int c = array.shape.channels, h = array.shape.headSize;
+        const int c = array.shape.channels;
         array.rechannel.clearGradient();
         array.head.clearGradient();
 
         // head out = W head sum + bias
-        addOuterProducts (array.head.gradW, h, c, headGradient.data(), array.headSum.data(), f);
-        addSums (array.head.gradBias, headGradient.data(), f);
+        array.head.addGradient (headGradient.data(), array.headSum.data(), f);
         headSumGradient.assign ((std::size_t) (c * f), Scalar (0));
-        addProduct (array.head.wt, c, h, headGradient.data(), headSumGradient.data(), f);
+        array.head.addTransposedProduct (headGradient.data(), headSumGradient.data(), f);
 
         const auto& last = array.layers.back();
         if (nextInputGradient.empty())
@@ -295,11 +447,11 @@ void WaveNetGradient<Scalar>::backward (const Scalar* dOutput, Scalar* gradient)
             backwardLayer (array, l, headSumGradient.data(), gradient);
 
         // outputGradient now holds the derivative by the rechannelled input.
-        addOuterProducts (array.rechannel.gradW, c, array.shape.inputSize, outputGradient.data(), array.input, array.inputLength);
+        array.rechannel.addGradient (outputGradient.data(), array.input, array.inputLength);
         if (a > 0)
         {
             nextInputGradient.assign ((std::size_t) (array.shape.inputSize * array.inputLength), Scalar (0));
-            addProduct (array.rechannel.wt, array.shape.inputSize, c, outputGradient.data(), nextInputGradient.data(), array.inputLength);
+            array.rechannel.addTransposedProduct (outputGradient.data(), nextInputGradient.data(), array.inputLength);
             headGradient = headSumGradient; // the head sum started from the array before's head
         }
 
@@ -321,10 +473,9 @@ void WaveNetGradient<Scalar>::backwardLayer (Array& array, std::size_t layerInde
     layer.oneByOne.clearGradient();
 
     // output = input (residual) + W1 activated + b1
-    addOuterProducts (layer.oneByOne.gradW, c, c, outputGradient.data(), layer.activated.data(), n);
-    addSums (layer.oneByOne.gradBias, outputGradient.data(), n);
+    layer.oneByOne.addGradient (outputGradient.data(), layer.activated.data(), n);
     activationGradient.assign ((std::size_t) (c * n), Scalar (0));
-    addProduct (layer.oneByOne.wt, c, c, outputGradient.data(), activationGradient.data(), n);
+    layer.oneByOne.addTransposedProduct (outputGradient.data(), activationGradient.data(), n);
     Scalar* lastActivations = activationGradient.data() + (std::ptrdiff_t) (n - f) * c;
     for (int i = 0; i < c * f; ++i)
         lastActivations[i] += headSumDerivative[i];
@@ -336,8 +487,7 @@ void WaveNetGradient<Scalar>::backwardLayer (Array& array, std::size_t layerInde
         activationGradient[i] *= Scalar (1) - a * a;
     }
     const Scalar* dz = activationGradient.data();
-    addSums (layer.mixin.gradBias, dz, n);
-    addOuterProducts (layer.mixin.gradW, c, 1, dz, condition + (conditionLength - n), n);
+    layer.mixin.addGradient (dz, condition + (conditionLength - n), n);
 
     inputGradient.assign ((std::size_t) (c * inputLength), Scalar (0));
     std::copy (outputGradient.begin(), outputGradient.end(), inputGradient.begin() + (std::ptrdiff_t) (inputLength - n) * c);
@@ -345,8 +495,8 @@ void WaveNetGradient<Scalar>::backwardLayer (Array& array, std::size_t layerInde
     {
         const std::ptrdiff_t shift = (std::ptrdiff_t) tap * layer.dilation * c;
         auto& weights = layer.taps[(std::size_t) tap];
-        addOuterProducts (weights.gradW, c, c, dz, layerInput + shift, n);
-        addProduct (weights.wt, c, c, dz, inputGradient.data() + shift, n);
+        weights.addGradient (dz, layerInput + shift, n);
+        weights.addTransposedProduct (dz, inputGradient.data() + shift, n);
     }
     std::swap (outputGradient, inputGradient);
 

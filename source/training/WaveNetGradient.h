@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "nam/layers/SmallProduct.h"
 #include "training/WaveNetShape.h"
 
 namespace rigforge::training
@@ -48,11 +49,21 @@ private:
         std::vector<Scalar> gradW, gradBias;
         std::size_t offset = 0, biasOffset = 0;
         int fileStride = 1, fileTap = 0; // weight (r, c) is at offset + (r × cols + c) × fileStride + fileTap
+        // In float, the engine's vector kernels run the products: the weights packed as they read them.
+        nam::PackedWeights packed, packedTransposed;
+        std::vector<float, Eigen::aligned_allocator<float>> packedBias;
 
         void place (int rows, int cols, bool hasBias);
         void read (const Scalar* weights);
         void clearGradient();
         void addGradientTo (Scalar* gradient) const;
+
+        /** out(t) += W in(t) (+ bias when asked) for `length` samples, time-major. */
+        void addProduct (const Scalar* in, Scalar* out, int length, bool withBias = false) const;
+        /** out(t) += Wᵀ in(t). */
+        void addTransposedProduct (const Scalar* in, Scalar* out, int length) const;
+        /** The weights' gradient += Σ_t d(t) x(t)ᵀ, and the bias's += Σ_t d(t) when it has one. */
+        void addGradient (const Scalar* d, const Scalar* x, int length);
     };
 
     struct Layer

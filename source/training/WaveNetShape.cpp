@@ -7,6 +7,9 @@ namespace rigforge::training
 namespace
 {
 constexpr int kDilationsPerArray = 10;
+// The engine's product kernels take at most 32 rows; a layer's taps are gathered on the stack.
+constexpr int kMostChannels = 32;
+constexpr int kMostKernelSize = 15;
 
 std::vector<int> doublingDilations (int count)
 {
@@ -88,6 +91,9 @@ void WaveNetShape::check() const
         const auto& a = arrays[i];
         if (a.inputSize < 1 || a.channels < 1 || a.headSize < 1 || a.kernelSize < 1 || a.dilations.empty())
             throw std::invalid_argument ("layer array " + std::to_string (i) + " has a size below 1");
+        if (a.kernelSize > kMostKernelSize || a.channels > kMostChannels || a.headSize > kMostChannels)
+            throw std::invalid_argument ("layer array " + std::to_string (i) + " is larger than the trainer's kernels take (kernel size "
+                                         + std::to_string (kMostKernelSize) + ", " + std::to_string (kMostChannels) + " channels)");
         for (int d : a.dilations)
             if (d < 1)
                 throw std::invalid_argument ("layer array " + std::to_string (i) + " has a dilation below 1");

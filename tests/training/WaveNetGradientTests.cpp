@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "nam/loader/ModelLoader.h"
+#include "support/InstructionSetLevels.h"
 #include "training/WaveNetGradient.h"
 
 using namespace rigforge::training;
@@ -105,6 +106,44 @@ TEST (WaveNetGradientTest, EveryWeightsDerivativeMatchesFiniteDifferences)
             const double numeric = (up - down) / (2.0 * h);
             ASSERT_NEAR (gradient[i], numeric, 1.0e-6 * std::max (1.0, std::abs (numeric))) << "weight " << i << " of " << weights.size();
         }
+    }
+}
+
+TEST (WaveNetGradientTest, FloatGradientsOfEveryTrainedSizeMatchDouble)
+{
+    // In float the engine's vector kernels and the trainer's own run the products, at every
+    // instruction-set level; their sums must agree with the plain double loops, which finite
+    // differences check above.
+    for (const auto level : rigforge::test::supportedLevels())
+    for (const int channels : { 4, 8, 12, 16, 6 })
+    {
+        rigforge::test::ScopedLevel scoped (level);
+        SCOPED_TRACE (testing::Message() << "level " << (int) level << ", channels " << channels);
+        const auto shape = WaveNetShape::twoArrays (channels, { 1, 2, 4, 8, 16 }, 3);
+        WaveNetGradient<float> single (shape);
+        WaveNetGradient<double> reference (shape);
+        const auto weights = randomValues<double> (single.parameterCount(), 21, 0.3);
+        const auto input = randomValues<double> ((std::size_t) single.receptiveField() + 700, 22, 0.5);
+        const auto outputWeights = randomValues<double> (701, 23, 1.0);
+        const std::vector<float> weightsF (weights.begin(), weights.end()), inputF (input.begin(), input.end()),
+            outputWeightsF (outputWeights.begin(), outputWeights.end());
+
+        single.setWeights (weightsF.data());
+        reference.setWeights (weights.data());
+        const auto& y = single.forward (inputF.data(), (int) inputF.size());
+        const auto& yReference = reference.forward (input.data(), (int) input.size());
+        for (std::size_t t = 0; t < y.size(); ++t)
+            ASSERT_NEAR (y[t], yReference[t], 1.0e-5 * std::max (1.0, std::abs (yReference[t]))) << "output " << t;
+
+        std::vector<float> gradient (single.parameterCount(), 0.0f);
+        std::vector<double> gradientReference (single.parameterCount(), 0.0);
+        single.backward (outputWeightsF.data(), gradient.data());
+        reference.backward (outputWeights.data(), gradientReference.data());
+        double largest = 0.0;
+        for (double g : gradientReference)
+            largest = std::max (largest, std::abs (g));
+        for (std::size_t i = 0; i < gradient.size(); ++i)
+            ASSERT_NEAR (gradient[i], gradientReference[i], 1.0e-4 * largest) << "weight " << i;
     }
 }
 
