@@ -23,7 +23,7 @@ endif()
 configure_file(${RIGFORGE_PACKAGING_DIR}/${RIGFORGE_APP_ID}.metainfo.xml.in
     ${RIGFORGE_PACKAGING_OUT}/${RIGFORGE_APP_ID}.metainfo.xml @ONLY)
 configure_file(${RIGFORGE_PACKAGING_DIR}/changelog.in ${RIGFORGE_PACKAGING_OUT}/changelog @ONLY)
-foreach(page rigforge rigforge-render)
+foreach(page rigforge rigforge-render rigforge-capture)
     configure_file(${RIGFORGE_PACKAGING_DIR}/man/${page}.1.in ${RIGFORGE_PACKAGING_OUT}/${page}.1 @ONLY)
 endforeach()
 
@@ -31,7 +31,7 @@ endforeach()
 # (-n) so that the package's bytes do not change with the build time.
 find_program(RIGFORGE_GZIP gzip REQUIRED)
 set(RIGFORGE_COMPRESSED_PAGES)
-foreach(text rigforge.1 rigforge-render.1 changelog)
+foreach(text rigforge.1 rigforge-render.1 rigforge-capture.1 changelog)
     add_custom_command(OUTPUT ${RIGFORGE_PACKAGING_OUT}/${text}.gz
         COMMAND ${RIGFORGE_GZIP} -9nc ${RIGFORGE_PACKAGING_OUT}/${text} > ${RIGFORGE_PACKAGING_OUT}/${text}.gz
         DEPENDS ${RIGFORGE_PACKAGING_OUT}/${text}
@@ -72,7 +72,7 @@ foreach(size ${RIGFORGE_ICON_SIZES})
             DESTINATION share/icons/hicolor/${size}x${size}/apps)
     endif()
 endforeach()
-install(FILES ${RIGFORGE_PACKAGING_OUT}/rigforge.1.gz ${RIGFORGE_PACKAGING_OUT}/rigforge-render.1.gz
+install(FILES ${RIGFORGE_PACKAGING_OUT}/rigforge.1.gz ${RIGFORGE_PACKAGING_OUT}/rigforge-render.1.gz ${RIGFORGE_PACKAGING_OUT}/rigforge-capture.1.gz
     DESTINATION share/man/man1)
 install(FILES ${RIGFORGE_PACKAGING_DIR}/copyright ${RIGFORGE_PACKAGING_OUT}/changelog.gz
     DESTINATION share/doc/rigforge)
@@ -130,6 +130,7 @@ read from a NAM file and run by its own inference engine, a cabinet stage
 (impulse response or model), stereo effects, scenes and a tuner.
 .
 This package holds the application (rigforge), the offline renderer
-(rigforge-render) and the VST3 and LV2 plug-ins, with the default model and
-the user guide.")
+(rigforge-render), the capture tool that trains a model of the player's own
+amplifier or pedal (rigforge-capture) and the VST3 and LV2 plug-ins, with the
+default model and the user guide.")
 include(CPack)

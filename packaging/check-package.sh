@@ -23,6 +23,7 @@ dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' | sed 's
 required=(
   ./usr/bin/rigforge
   ./usr/bin/rigforge-render
+  ./usr/bin/rigforge-capture
   ./usr/lib/vst3/Rigforge.vst3/Contents/x86_64-linux/Rigforge.so
   "./usr/lib/vst3/Rigforge.vst3/Contents/Resources/default-models/Duzerarazi Zarav.nam"
   ./usr/lib/lv2/Rigforge.lv2/manifest.ttl
@@ -39,6 +40,7 @@ required=(
   ./usr/share/icons/hicolor/scalable/apps/org.rigforge.Rigforge.svg
   ./usr/share/man/man1/rigforge.1.gz
   ./usr/share/man/man1/rigforge-render.1.gz
+  ./usr/share/man/man1/rigforge-capture.1.gz
   ./usr/share/doc/rigforge/copyright
   ./usr/share/doc/rigforge/changelog.gz
 )
@@ -74,6 +76,10 @@ expect "lintian reports no errors ($(($(date +%s) - lintian_start)) s)" test "$l
 bin="$root/usr/bin"
 expect "rigforge-render --version shows the project's version" \
   test "$("$bin/rigforge-render" --version)" = "rigforge-render $version"
+expect "rigforge-capture --version shows the project's version" \
+  test "$("$bin/rigforge-capture" --version)" = "rigforge-capture $version"
+expect "the unpacked rigforge-capture writes the capture signal" \
+  "$bin/rigforge-capture" signal --out "$work/capture.wav"
 expect "the AppStream release is the project's version" \
   grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.rigforge.Rigforge.metainfo.xml"
 expect "the LV2 metadata's release is the project's version" \

@@ -90,7 +90,8 @@ WaveNetTrainer::WaveNetTrainer (std::vector<float> in, std::vector<float> out, S
         throw std::invalid_argument ("the training range must hold a segment after a receptive field of input");
     if (! usable (validation))
         throw std::invalid_argument ("the validation range must lie after a receptive field of input");
-    const int threads = std::max (1, settings.threads);
+    // A thread takes whole segments, so more threads than a batch has segments would only wait.
+    const int threads = std::clamp (settings.threads, 1, settings.batchSize);
     for (int i = 0; i < threads; ++i)
         workers.push_back (std::make_unique<Worker> (settings.shape));
 }

@@ -30,7 +30,7 @@ struct TrainerSettings
     int batchSize = 16;
     double learningRate = 0.004;
     double preEmphasis = 0.0;
-    int threads = 1;
+    int threads = 1; // at most batchSize are used
     std::uint64_t seed = 1;
 };
 

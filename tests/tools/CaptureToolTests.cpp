@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -80,32 +81,58 @@ TEST (CaptureTool, BadOptionsEndWithExitCodeTwoAndAMessage)
 
 constexpr int kRecordingLatency = 100;
 
-/** The capture signal as the player writes it, and a stereo float recording of it through a soft
-    clipper, `kRecordingLatency` samples late, at `rate`; or of `noise` instead when asked. */
+const training::CaptureSignal& captureSignal()
+{
+    static const auto signal = training::makeCaptureSignal (48000.0);
+    return signal;
+}
+
+/** A soft clipper: what the tests' gear does to the signal. */
+float softClipper (float x) { return 0.6f * std::tanh (2.5f * x); }
+
+/** The capture signal played through `gear` (the sample, and seconds into the signal), `latency`
+    samples late, with a tenth of a second after it. */
+std::vector<float> recordThrough (const std::function<float (float, double)>& gear, int latency = kRecordingLatency)
+{
+    const auto& signal = captureSignal();
+    std::vector<float> recorded (signal.samples.size() + (std::size_t) latency + 4800, 0.0f);
+    for (std::size_t n = 0; n < signal.samples.size(); ++n)
+        recorded[n + (std::size_t) latency] = gear (signal.samples[n], (double) n / signal.sampleRate);
+    return recorded;
+}
+
+/** Writes the samples as a stereo float WAV whose second channel holds something else: only the
+    first channel counts. */
+juce::File writeRecording (const TemporaryFolder& folder, const juce::String& name, const std::vector<float>& samples, double rate = 48000.0)
+{
+    juce::AudioBuffer<float> buffer (2, (int) samples.size());
+    std::copy (samples.begin(), samples.end(), buffer.getWritePointer (0));
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, buffer.getNumSamples());
+    const auto file = folder.file (name);
+    EXPECT_EQ (writeWavFile (file, buffer, rate, 32), WavWriteResult::written);
+    return file;
+}
+
+/** The capture signal as `rigforge-capture signal` writes it: mono, 24-bit. */
+juce::File writeSignal (const TemporaryFolder& folder)
+{
+    const auto& signal = captureSignal();
+    juce::AudioBuffer<float> played (1, (int) signal.samples.size());
+    std::copy (signal.samples.begin(), signal.samples.end(), played.getWritePointer (0));
+    const auto file = folder.file ("capture.wav");
+    EXPECT_EQ (writeWavFile (file, played, 48000.0, 24), WavWriteResult::written);
+    return file;
+}
+
 struct CapturePair
 {
     juce::File signal, recorded;
 };
 
-CapturePair writeCapturePair (const TemporaryFolder& folder, double recordingRate = 48000.0, bool noise = false)
+/** The signal and a good recording of it through the soft clipper. */
+CapturePair writeCapturePair (const TemporaryFolder& folder)
 {
-    const auto signal = training::makeCaptureSignal (48000.0);
-    const auto length = (int) signal.samples.size();
-    juce::AudioBuffer<float> played (1, length), recorded (2, length + kRecordingLatency + 4800);
-    std::copy (signal.samples.begin(), signal.samples.end(), played.getWritePointer (0));
-    recorded.clear();
-    training::NoiseSource hiss (3);
-    for (int n = 0; n < recorded.getNumSamples(); ++n)
-    {
-        const int source = n - kRecordingLatency;
-        const float x = source >= 0 && source < length ? signal.samples[(std::size_t) source] : 0.0f;
-        recorded.setSample (0, n, noise ? 0.3f * hiss.next() : 0.6f * std::tanh (2.5f * x));
-        recorded.setSample (1, n, 0.5f); // only the first channel counts
-    }
-    CapturePair pair { folder.file ("capture.wav"), folder.file ("recorded.wav") };
-    EXPECT_EQ (writeWavFile (pair.signal, played, 48000.0, 24), WavWriteResult::written);
-    EXPECT_EQ (writeWavFile (pair.recorded, recorded, recordingRate, 32), WavWriteResult::written);
-    return pair;
+    return { writeSignal (folder), writeRecording (folder, "recorded.wav", recordThrough ([] (float x, double) { return softClipper (x); })) };
 }
 
 nlohmann::json readJson (const juce::File& file)
@@ -116,11 +143,17 @@ nlohmann::json readJson (const juce::File& file)
 
 TEST (CaptureTool, TrainRefusesABadPairWithWhatToDoAndWritesNothing)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder, takes;
     const auto good = writeCapturePair (folder);
-    TemporaryFolder otherRate, noise;
-    const auto at44 = writeCapturePair (otherRate, 44100.0);
-    const auto hiss = writeCapturePair (noise, 48000.0, true);
+    const auto clipper = recordThrough ([] (float x, double) { return softClipper (x); });
+    auto take = [&takes] (const juce::String& name, const std::vector<float>& samples, double rate = 48000.0) {
+        return writeRecording (takes, name, samples, rate);
+    };
+    const auto halfLength = std::vector<float> (clipper.begin(), clipper.begin() + (std::ptrdiff_t) clipper.size() / 2);
+    training::NoiseSource hiss (3);
+    std::vector<float> noise (clipper.size());
+    for (auto& sample : noise)
+        sample = 0.3f * hiss.next();
     const auto out = folder.file ("My Amp.nam").getFullPathName();
     auto train = [&] (const juce::File& input, const juce::File& recorded, juce::StringArray more = {}) {
         juce::StringArray arguments { "train", "--input", input.getFullPathName(), "--recorded", recorded.getFullPathName(), "--out", out };
@@ -133,14 +166,24 @@ TEST (CaptureTool, TrainRefusesABadPairWithWhatToDoAndWritesNothing)
         const char* message;
     };
     const Case cases[] = {
-        { train (good.signal, at44.recorded), "record at the signal's rate" },
-        { train (good.signal, hiss.recorded), "is this a recording of this capture signal?" },
+        // What the pair check finds, through the tool.
+        { train (good.signal, take ("44k.wav", clipper, 44100.0)), "record at the signal's rate" },
+        { train (good.signal, take ("short.wav", halfLength)), "record until the signal has ended" },
+        { train (good.signal, take ("silent.wav", std::vector<float> (clipper.size(), 0.0f))), "is the gear's output connected" },
+        { train (good.signal, take ("quiet.wav", recordThrough ([] (float x, double) { return 0.004f * softClipper (x); }))), "turn the recording level up" },
+        { train (good.signal, take ("noise.wav", noise)), "is this a recording of this capture signal?" },
+        { train (good.signal, take ("late.wav", recordThrough ([] (float x, double) { return softClipper (x); }, 60000))), "outside 0 to 1 s" },
+        { train (good.signal, take ("clips.wav", recordThrough ([] (float x, double) { return juce::jlimit (-1.0f, 1.0f, 4.0f * x); }))), "the recording clips" },
+        { train (good.signal, take ("changed.wav", recordThrough ([] (float x, double t) { return (t < 150.0 ? 1.0f : 0.7f) * softClipper (x); }))),
+          "the gear did not sound the same at the start and at the end" },
+        // What the tool itself refuses.
         { train (good.recorded, good.recorded), "is not the capture signal" },
         { train (good.signal, folder.file ("none.wav")), "there is no such file" },
         { train (good.signal, good.recorded, { "--minutes", "1", "--epochs", "2" }), "not both" },
         { train (good.signal, good.recorded, { "--size", "huge" }), "--size takes nano, feather, lite or standard" },
         { train (good.signal, good.recorded, { "--gear-type", "synth" }), "--gear-type takes amp, pedal, amp-cab or full-rig" },
         { train (good.signal, good.recorded, { "--epochs", "0" }), "--epochs takes a whole number above 0" },
+        { train (good.signal, good.recorded, { "--report", folder.file ("no/such/folder/r.png").getFullPathName() }), "its folder does not exist" },
         { { "train", "--input", good.signal.getFullPathName() }, "--input, --recorded and --out are required" },
     };
     for (const auto& c : cases)
@@ -176,7 +219,7 @@ TEST (CaptureTool, TrainWritesAModelTheEngineLoadsAndAReport)
     EXPECT_TRUE (metadata.at ("loudness").is_number());
     // The stated ESR is the engine's own on the second validation take, against the clipper's output
     // lined up as the trainer lines it up (the latency less its two-sample margin).
-    const auto signal = training::makeCaptureSignal (48000.0);
+    const auto& signal = captureSignal();
     std::vector<double> in (signal.samples.begin(), signal.samples.end()), out (in.size());
     dsp->reset (48000.0, 4096);
     for (std::size_t start = 0; start < in.size(); start += 4096)
@@ -190,7 +233,7 @@ TEST (CaptureTool, TrainWritesAModelTheEngineLoadsAndAReport)
     double error = 0.0, energy = 0.0;
     for (auto t = take.start; t < take.end(); ++t)
     {
-        const double gear = 0.6 * std::tanh (2.5 * signal.samples[(std::size_t) t - 2]);
+        const double gear = softClipper (signal.samples[(std::size_t) t - 2]);
         error += (out[(std::size_t) t] - gear) * (out[(std::size_t) t] - gear);
         energy += gear * gear;
     }

@@ -30,11 +30,12 @@ juce::String sourceFile (const char* path)
     return juce::File (RIGFORGE_SOURCE_DIR).getChildFile (path).loadFileAsString();
 }
 
-/** The README's sections on the tool and the online library. */
+/** The README's sections on the tool and the online library (not the capture tool's, between them). */
 juce::String readmeOnTheTool()
 {
     const auto readme = sourceFile ("README.md");
-    return readme.fromFirstOccurrenceOf ("## rigforge-render", true, false).upToFirstOccurrenceOf ("## User guide", false, false);
+    return readme.fromFirstOccurrenceOf ("## rigforge-render", true, false).upToFirstOccurrenceOf ("## Capturing your own amplifier", false, false)
+           + readme.fromFirstOccurrenceOf ("## The online library", true, false).upToFirstOccurrenceOf ("## User guide", false, false);
 }
 
 TEST (HelpAgreement, TheReadmeNamesEveryOptionOfTheHelp)
@@ -86,5 +87,24 @@ TEST (HelpAgreement, TheHelpGivesEachKnobItsUnitAndWhereTheWindowShowsIt)
     };
     for (const auto& [id, expected] : rows)
         EXPECT_TRUE (lineFor (id).contains (expected)) << id << ": " << lineFor (id);
+}
+
+TEST (HelpAgreement, TheCaptureToolsHelpReadmeAndManualPageNameTheSameOptions)
+{
+    const auto help = runCaptureTool ({ "--help" }, false);
+    ASSERT_EQ (help.exitCode, 0);
+    const auto inHelp = optionsIn (help.output);
+    ASSERT_GE (inHelp.size(), 14u);
+    const auto readme = sourceFile ("README.md").fromFirstOccurrenceOf ("## Capturing your own amplifier", true, false)
+                            .upToFirstOccurrenceOf ("## The online library", false, false);
+    const auto inReadme = optionsIn (readme);
+    const auto inManual = optionsIn (sourceFile ("packaging/man/rigforge-capture.1.in"));
+    for (const auto& option : inHelp)
+    {
+        EXPECT_TRUE (inReadme.count (option) == 1) << option << " is in --help but not in the README";
+        EXPECT_TRUE (inManual.count (option) == 1) << option << " is in --help but not in the manual page";
+    }
+    for (const auto& option : inManual)
+        EXPECT_TRUE (inHelp.count (option) == 1) << option << " is in the manual page but not in --help";
 }
 } // namespace
