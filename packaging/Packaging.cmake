@@ -83,7 +83,7 @@ install(FILES ${RIGFORGE_PACKAGING_DIR}/copyright ${RIGFORGE_PACKAGING_OUT}/chan
 if(CMAKE_STRIP)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
-            foreach(library bin/rigforge bin/rigforge-render lib/vst3/Rigforge.vst3/Contents/x86_64-linux/Rigforge.so lib/lv2/Rigforge.lv2/libRigforge.so)
+            foreach(library bin/rigforge bin/rigforge-render bin/rigforge-capture lib/vst3/Rigforge.vst3/Contents/x86_64-linux/Rigforge.so lib/lv2/Rigforge.lv2/libRigforge.so)
                 set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${library}\")
                 if(EXISTS \"\${path}\")
                     execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment --remove-section=.note \"\${path}\"

@@ -79,7 +79,7 @@ expect "rigforge-render --version shows the project's version" \
 expect "rigforge-capture --version shows the project's version" \
   test "$("$bin/rigforge-capture" --version)" = "rigforge-capture $version"
 expect "the unpacked rigforge-capture writes the capture signal" \
-  "$bin/rigforge-capture" signal --out "$work/capture.wav"
+  bash -c '"$1" signal --out "$2" >/dev/null 2>&1' _ "$bin/rigforge-capture" "$work/capture.wav"
 expect "the AppStream release is the project's version" \
   grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.rigforge.Rigforge.metainfo.xml"
 expect "the LV2 metadata's release is the project's version" \
