@@ -242,6 +242,16 @@ TEST (CaptureTool, TrainWritesAModelTheEngineLoadsAndAReport)
     EXPECT_NEAR (error / energy, stated, 0.02 * stated + 1.0e-4);
     EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, "*.partial-*").size(), 0);
 
+    // rigforge-render plays it as the window's Load NAM would load it.
+    juce::AudioBuffer<float> phrase (1, 24000);
+    std::copy_n (signal.samples.begin() + signal.section ("validation-a").start, 24000, phrase.getWritePointer (0));
+    const auto phraseFile = folder.file ("phrase.wav");
+    ASSERT_EQ (writeWavFile (phraseFile, phrase, 48000.0, 32), WavWriteResult::written);
+    const auto render = runRenderTool ({ "--model", model.getFullPathName(), "--in", phraseFile.getFullPathName(), "--out",
+                                         folder.file ("played.wav").getFullPathName() });
+    EXPECT_EQ (render.exitCode, 0) << render.output;
+    EXPECT_NE (render.output.find ("Model loaded: My Amp.nam"), std::string::npos) << render.output;
+
     const auto picture = juce::ImageFileFormat::loadFrom (report);
     EXPECT_EQ (picture.getWidth(), 1200);
     EXPECT_GT (picture.getHeight(), 900);
