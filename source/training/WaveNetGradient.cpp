@@ -39,6 +39,7 @@ void addOuterProducts (Scalar* g, int rows, int cols, const Scalar* d, const Sca
     }
 }
 
+using Floats2 = float __attribute__ ((vector_size (8)));
 using Floats4 = float __attribute__ ((vector_size (16)));
 using Floats8 = float __attribute__ ((vector_size (32)));
 
@@ -106,7 +107,9 @@ void addOuterProducts (float* g, int rows, int cols, const float* d, const float
 {
     switch (rows)
     {
+        case 2: addOuterProductsBest<2, Floats2> (g, cols, d, x, length); return;
         case 4: addOuterProductsBest<4, Floats4> (g, cols, d, x, length); return;
+        case 6: addOuterProductsBest<6, Floats2> (g, cols, d, x, length); return;
         case 8: addOuterProductsBest<8, Floats8> (g, cols, d, x, length); return;
         case 12: addOuterProductsBest<12, Floats4> (g, cols, d, x, length); return;
         case 16: addOuterProductsBest<16, Floats8> (g, cols, d, x, length); return;
