@@ -30,7 +30,7 @@ nlohmann::json captureModelDocument (const CaptureTrainingResult& result, double
                                 { "trainer", "rigforge-capture" } };
     nlohmann::json metadata = { { "name", details.name },
                                 { "gear_type", details.gearType },
-                                { "loudness", details.loudness ? nlohmann::json (*details.loudness) : nlohmann::json() },
+                                { "loudness", nullptr },
                                 { "validation_esr", result.validationEsr },
                                 { "date", details.date },
                                 { "training", training } };

@@ -19,11 +19,11 @@ struct CaptureModelDetails
 {
     std::string name;
     std::string gearType = "amp"; // the file's value
-    std::optional<double> loudness; // dB, as auto-level measures it
     std::string date;               // "YYYY-MM-DD"
     double latencySamples = 0.0;
 };
 
+/** The document, its "loudness" null: it is measured by playing the model the document describes. */
 nlohmann::json captureModelDocument (const CaptureTrainingResult& result, double sampleRate, const CaptureModelDetails& details);
 
 /** Writes the document; throws std::runtime_error with the reason when it cannot, leaving any

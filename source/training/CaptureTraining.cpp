@@ -106,20 +106,12 @@ CaptureTrainingResult trainCapture (const AlignedCapture& capture, const Capture
 
 std::vector<float> predictRange (const WaveNetShape& shape, const std::vector<float>& weights, const std::vector<float>& input, SampleRange range)
 {
-    constexpr std::int64_t kPiece = 1 << 15;
     WaveNetGradient<float> net (shape);
     net.setWeights (weights.data());
-    const int receptive = net.receptiveField();
-    if (range.start < receptive - 1 || range.end > (std::int64_t) input.size() || range.length() < 0)
+    if (range.start < net.receptiveField() - 1 || range.end > (std::int64_t) input.size() || range.length() < 0)
         throw std::invalid_argument ("the range must lie after a receptive field of input");
-    std::vector<float> prediction;
-    prediction.reserve ((std::size_t) range.length());
-    for (auto start = range.start; start < range.end; start += kPiece)
-    {
-        const int n = (int) std::min (kPiece, range.end - start);
-        const auto& out = net.forward (input.data() + start - (receptive - 1), n + receptive - 1);
-        prediction.insert (prediction.end(), out.begin(), out.end());
-    }
+    std::vector<float> prediction ((std::size_t) range.length());
+    forwardRange (net, input, range, prediction.data());
     return prediction;
 }
 

@@ -27,6 +27,17 @@ void runOnThreads (int count, Job&& job)
 }
 } // namespace
 
+void forwardRange (WaveNetGradient<float>& net, const std::vector<float>& input, SampleRange range, float* out)
+{
+    const int receptive = net.receptiveField();
+    for (auto start = range.start; start < range.end; start += kPredictionPiece)
+    {
+        const int n = (int) std::min<std::int64_t> (kPredictionPiece, range.end - start);
+        const auto& piece = net.forward (input.data() + start - (receptive - 1), n + receptive - 1);
+        std::copy (piece.begin(), piece.end(), out + (start - range.start));
+    }
+}
+
 std::vector<float> initialWeights (const WaveNetShape& shape, std::uint64_t seed)
 {
     std::mt19937_64 random (seed);
@@ -162,9 +173,7 @@ void WaveNetTrainer::predict (SampleRange range, std::vector<float>& prediction)
         for (auto p = (std::int64_t) w; p < pieces; p += (std::int64_t) workers.size())
         {
             const auto start = range.start + p * kPredictionPiece;
-            const int n = (int) std::min<std::int64_t> (kPredictionPiece, range.end - start);
-            const auto& out = net.forward (input.data() + start - (receptive - 1), n + receptive - 1);
-            std::copy (out.begin(), out.end(), prediction.begin() + (start - range.start));
+            forwardRange (net, input, { start, std::min<std::int64_t> (start + kPredictionPiece, range.end) }, prediction.data() + (start - range.start));
         }
     });
 }

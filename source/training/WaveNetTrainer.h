@@ -73,6 +73,10 @@ private:
     std::vector<std::unique_ptr<Worker>> workers;
 };
 
+/** The network's outputs for the input samples of `range` (each needing the receptive field
+    before it), written to `out`, in pieces of at most 32768 outputs. */
+void forwardRange (WaveNetGradient<float>& net, const std::vector<float>& input, SampleRange range, float* out);
+
 /** Weights to start from: uniform within ±1/√(inputs) of each product, as is usual for
     convolutions; the head scale starts at 0.02. The same seed gives the same weights. */
 std::vector<float> initialWeights (const WaveNetShape& shape, std::uint64_t seed);

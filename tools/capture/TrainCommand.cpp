@@ -219,9 +219,10 @@ int runTrain (std::vector<juce::String> args)
     details.gearType = options.gearType;
     details.date = juce::Time::getCurrentTime().formatted ("%Y-%m-%d").toStdString();
     details.latencySamples = (double) check.alignment.latency;
+    // The loudness is measured on the model the document describes, then written into it.
     auto document = training::captureModelDocument (result, rate, details);
-    details.loudness = measuredLoudness (document, rate);
-    document = training::captureModelDocument (result, rate, details);
+    if (const auto loudness = measuredLoudness (document, rate))
+        document["metadata"]["loudness"] = *loudness;
     try
     {
         training::writeModelFile (outFile.getFullPathName().toStdString(), document);
